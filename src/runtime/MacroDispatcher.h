@@ -1,0 +1,50 @@
+#pragma once
+
+#include "runtime/RuntimeFlags.h"
+
+namespace quillet::catalogue {
+class MacroCatalogue;
+}
+namespace quillet::journal {
+class JournalControl;
+}
+namespace quillet::platform {
+class Shell;
+}
+
+namespace quillet::runtime {
+
+// Runs catalogue macros by their record number, whatever started them.
+class MacroDispatcher {
+public:
+    MacroDispatcher(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
+                    journal::JournalControl& journal, RuntimeFlags& flags, FinishReport& finish);
+
+    void setScriptRunner(ScriptRunner* runner) { m_scriptRunner = runner; }
+
+    // Runs macro n. Programs and scripts complete inside the call; a journal playback is
+    // started and goes on after the call returns.
+    void processHotKey(int n);
+
+private:
+    QString macroFile(const QString& fileName) const;
+
+    catalogue::MacroCatalogue& m_catalogue;
+    platform::Shell& m_shell;
+    journal::JournalControl& m_journal;
+    RuntimeFlags& m_flags;
+    FinishReport& m_finish;
+    ScriptRunner* m_scriptRunner = nullptr;
+};
+
+// The three fields of a start-application value: program or document, parameters and
+// start-in folder, separated by "~~".
+struct ApplicationCommand {
+    QString file;
+    QString parameters;
+    QString folder;
+    bool separated = false; // whether the value held a separator at all
+};
+ApplicationCommand splitApplicationValue(const QString& value);
+
+} // namespace quillet::runtime
