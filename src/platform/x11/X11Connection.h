@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <X11/Xlib.h>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace quillet::platform {
+
+// One connection to the X server, read from the Qt event loop: events are delivered to
+// the handlers as soon as they arrive, without polling.
+class X11Connection : public QObject {
+    Q_OBJECT
+public:
+    // nullptr when no display can be opened (name nullptr: $DISPLAY).
+    static std::unique_ptr<X11Connection> open(const char* name = nullptr);
+    ~X11Connection() override;
+
+    Display* display() const { return m_display; }
+    Window root() const { return DefaultRootWindow(m_display); }
+
+    using Handler = std::function<void(XEvent&)>;
+    // Every event read on this connection goes to every handler, in the order added.
+    void addHandler(Handler handler);
+
+    // Hands every event Xlib has already read or can read without blocking to the handlers.
+    // Requests that wait for a reply (XSync and the like) read events into Xlib's queue,
+    // where the socket no longer announces them; they are drained here and before the
+    // event loop goes to sleep.
+    void dispatchPending();
+
+private:
+    explicit X11Connection(Display* display);
+
+    Display* m_display;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<Handler> m_handlers;
+    bool m_dispatching = false;
+};
+
+// Catches the X errors that requests on one display raise while it lives. failed() waits
+// for the server (XSync) so that errors of every earlier request have arrived. Errors
+// outside every trap are logged; none ends the program.
+class X11ErrorTrap {
+public:
+    explicit X11ErrorTrap(Display* display);
+    ~X11ErrorTrap();
+    X11ErrorTrap(const X11ErrorTrap&) = delete;
+    X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+    bool failed();
+    // The error code of the first trapped error, 0 when none.
+    int firstError();
+
+private:
+    friend class X11Connection;
+    static int handle(Display* display, XErrorEvent* error);
+
+    Display* m_display;
+    X11ErrorTrap* m_outer;
+    int m_firstError = 0;
+};
+
+} // namespace quillet::platform
