@@ -26,7 +26,9 @@ QString decodeCp1252(const QByteArray& bytes) {
     return text;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 QString trimBlanks(const QString& text) {
     qsizetype begin = 0;
@@ -150,8 +152,8 @@ void ProfileDocument::setValue(const QString& section, const QString& key, const
     Section* target = findSection(section);
     if (!target) {
         Section& last = m_sections.back();
-        const bool endsBlank = last.lines.isEmpty() ? !last.hasHeader
-                                                    : trimBlanks(last.lines.back().text).isEmpty();
+        const bool endsBlank =
+            last.lines.isEmpty() ? !last.hasHeader : trimBlanks(last.lines.back().text).isEmpty();
         if (!endsBlank)
             last.lines.append({QString(), QString()});
         const QString name = trimBlanks(section);

@@ -7,9 +7,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <sys/stat.h>
-
 #include <limits>
+#include <sys/stat.h>
 
 namespace quillet::catalogue {
 
@@ -138,8 +137,8 @@ void ProfileFile::store() {
     QDir().mkpath(info.absolutePath());
     QSaveFile file(m_path);
     const QByteArray bytes = m_document.serialize();
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.commit();
+    const bool ok =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!ok) {
         forget(); // the file holds what it held before; read it again next time
         throw RuntimeError(QStringLiteral("Unable to write to %1").arg(m_path));
@@ -153,7 +152,9 @@ ProfileFile::Operation::Operation(ProfileFile& file) : m_file(file) {
         m_file.m_checkedInOperation = false;
 }
 
-ProfileFile::Operation::~Operation() { --m_file.m_operationDepth; }
+ProfileFile::Operation::~Operation() {
+    --m_file.m_operationDepth;
+}
 
 ProfileFile::Batch::Batch(ProfileFile& file) : m_file(file) {
     if (m_file.m_batchDepth == 0) {

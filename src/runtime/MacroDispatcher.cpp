@@ -29,8 +29,8 @@ ApplicationCommand splitApplicationValue(const QString& value) {
 MacroDispatcher::MacroDispatcher(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
                                  journal::JournalControl& journal, RuntimeFlags& flags,
                                  FinishReport& finish)
-    : m_catalogue(catalogue), m_shell(shell), m_journal(journal), m_flags(flags),
-      m_finish(finish) {}
+    : m_catalogue(catalogue), m_shell(shell), m_journal(journal), m_flags(flags), m_finish(finish) {
+}
 
 QString MacroDispatcher::macroFile(const QString& fileName) const {
     const QString path = m_catalogue.pathInFolder(fileName);

@@ -28,30 +28,40 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << QByteArray("[Main]\r\nName=Hello\r\n") << "Main" << "Name"
+        QTest::newRow("plain") << QByteArray("[Main]\r\nName=Hello\r\n") << "Main"
+                               << "Name"
                                << "Hello";
-        QTest::newRow("key in other case") << QByteArray("[Macro1]\nFileName=a.key\n")
-                                           << "macro1" << "Filename" << "a.key";
-        QTest::newRow("blanks around") << QByteArray("[ Main ]\n  Name  =  Hi there  \n")
-                                       << "Main" << "Name" << "Hi there";
+        QTest::newRow("key in other case") << QByteArray("[Macro1]\nFileName=a.key\n") << "macro1"
+                                           << "Filename"
+                                           << "a.key";
+        QTest::newRow("blanks around") << QByteArray("[ Main ]\n  Name  =  Hi there  \n") << "Main"
+                                       << "Name"
+                                       << "Hi there";
         QTest::newRow("quotes removed") << QByteArray("[Main]\nName=\"Quoted\"\n") << "Main"
-                                        << "Name" << "Quoted";
-        QTest::newRow("missing key") << QByteArray("[Main]\nName=x\n") << "Main" << "Other"
+                                        << "Name"
+                                        << "Quoted";
+        QTest::newRow("missing key") << QByteArray("[Main]\nName=x\n") << "Main"
+                                     << "Other"
                                      << "default";
         QTest::newRow("missing section") << QByteArray("[Main]\nName=x\n") << "Macro1"
-                                         << "Name" << "default";
-        QTest::newRow("empty value") << QByteArray("[Main]\nName=\n") << "Main" << "Name"
+                                         << "Name"
+                                         << "default";
+        QTest::newRow("empty value") << QByteArray("[Main]\nName=\n") << "Main"
+                                     << "Name"
                                      << "";
         QTest::newRow("first of two") << QByteArray("[Main]\nName=a\nname=b\n") << "Main"
-                                      << "Name" << "a";
+                                      << "Name"
+                                      << "a";
         QTest::newRow("comment ignored") << QByteArray("[Main]\n;Name=c\nName=d\n") << "Main"
-                                         << "Name" << "d";
-        QTest::newRow("utf-8") << QByteArray("[Main]\nName=Caf\xC3\xA9 \xE2\x9C\x93\n")
-                               << "Main" << "Name" << QString::fromUtf8("Café ✓");
+                                         << "Name"
+                                         << "d";
+        QTest::newRow("utf-8") << QByteArray("[Main]\nName=Caf\xC3\xA9 \xE2\x9C\x93\n") << "Main"
+                               << "Name" << QString::fromUtf8("Café ✓");
         QTest::newRow("windows-1252") << QByteArray("[Main]\nName=Caf\xE9 \x80\n") << "Main"
                                       << "Name" << QString::fromUtf8("Café €");
         QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[Main]\nName=x\n") << "Main"
-                                   << "Name" << "x";
+                                   << "Name"
+                                   << "x";
     }
     void readsText() {
         QFETCH(QByteArray, file);
@@ -91,16 +101,17 @@ private slots:
     void cutsLongTextAt1023() {
         store("[Macro1]\nFoundHandle=" + QByteArray(2000, '7') + "\n");
         ProfileFile profile(path());
-        QCOMPARE(profile.readString(QStringLiteral("Macro1"), QStringLiteral("FoundHandle"), {})
-                     .size(),
-                 1023);
+        QCOMPARE(
+            profile.readString(QStringLiteral("Macro1"), QStringLiteral("FoundHandle"), {}).size(),
+            1023);
     }
 
     void writesKeepTheRestOfTheFile() {
         store("; my notes\r\n[Main]\r\nEntries=1\r\n\r\n[Other]\r\nx=1\r\n");
         ProfileFile profile(path());
         profile.writeInt(QStringLiteral("main"), QStringLiteral("entries"), 2);
-        profile.writeString(QStringLiteral("Main"), QStringLiteral("FirstRun"), QStringLiteral("0"));
+        profile.writeString(QStringLiteral("Main"), QStringLiteral("FirstRun"),
+                            QStringLiteral("0"));
         profile.writeString(QStringLiteral("Macro1"), QStringLiteral("Name"), QStringLiteral("A"));
         QCOMPARE(stored(), QByteArray("; my notes\r\n[Main]\r\nEntries=2\r\nFirstRun=0\r\n\r\n"
                                       "[Other]\r\nx=1\r\n\r\n[Macro1]\r\nName=A\r\n"));

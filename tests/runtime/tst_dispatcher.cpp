@@ -59,16 +59,30 @@ private slots:
         QTest::addColumn<QString>("parameters");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("three fields") << "gedit~~/notes/todo.txt~~/notes" << "gedit"
-                                      << "/notes/todo.txt" << "/notes" << true;
-        QTest::newRow("no separator") << "/notes/todo.txt" << "/notes/todo.txt" << ""
+        QTest::newRow("three fields") << "gedit~~/notes/todo.txt~~/notes"
+                                      << "gedit"
+                                      << "/notes/todo.txt"
+                                      << "/notes" << true;
+        QTest::newRow("no separator") << "/notes/todo.txt"
+                                      << "/notes/todo.txt"
+                                      << ""
                                       << "" << false;
-        QTest::newRow("only separators") << "~~~~" << "" << "" << "" << true;
-        QTest::newRow("program alone") << "xterm~~~~" << "xterm" << "" << "" << true;
-        QTest::newRow("one separator") << "xterm~~-e top" << "xterm" << "-e top" << ""
-                                       << true;
-        QTest::newRow("folder keeps separators")
-            << "a~~b~~c~~d" << "a" << "b" << "c~~d" << true;
+        QTest::newRow("only separators") << "~~~~"
+                                         << ""
+                                         << ""
+                                         << "" << true;
+        QTest::newRow("program alone") << "xterm~~~~"
+                                       << "xterm"
+                                       << ""
+                                       << "" << true;
+        QTest::newRow("one separator") << "xterm~~-e top"
+                                       << "xterm"
+                                       << "-e top"
+                                       << "" << true;
+        QTest::newRow("folder keeps separators") << "a~~b~~c~~d"
+                                                 << "a"
+                                                 << "b"
+                                                 << "c~~d" << true;
     }
     void startsApplications() {
         QFETCH(QString, value);
@@ -94,9 +108,8 @@ private slots:
             << "PlayBack %1k.dat hi=1 keys=1";
         QTest::newRow("mouse, no speed key: recorded speed")
             << QByteArray("Type=3\nFileName=m.dat") << true << "PlayBack %1m.dat hi=0 keys=0";
-        QTest::newRow("mouse, speed 2: high speed")
-            << QByteArray("Type=3\nFileName=m.dat\nSpeed=2") << false
-            << "PlayBack %1m.dat hi=1 keys=0";
+        QTest::newRow("mouse, speed 2: high speed") << QByteArray("Type=3\nFileName=m.dat\nSpeed=2")
+                                                    << false << "PlayBack %1m.dat hi=1 keys=0";
     }
     void playsJournals() {
         QFETCH(QByteArray, record);

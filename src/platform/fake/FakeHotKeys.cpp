@@ -8,7 +8,9 @@ int FakeHotKeys::acquireId() {
     return id;
 }
 
-void FakeHotKeys::releaseId(int id) { m_liveIds.remove(id); }
+void FakeHotKeys::releaseId(int id) {
+    m_liveIds.remove(id);
+}
 
 bool FakeHotKeys::isTaken(const Combination& combination) const {
     if (m_heldElsewhere.contains(combination))
@@ -27,7 +29,9 @@ bool FakeHotKeys::registerHotKey(int id, std::uint32_t modifiers, std::uint8_t v
     return true;
 }
 
-void FakeHotKeys::unregisterHotKey(int id) { m_registrations.remove(id); }
+void FakeHotKeys::unregisterHotKey(int id) {
+    m_registrations.remove(id);
+}
 
 void FakeHotKeys::holdElsewhere(std::uint32_t modifiers, std::uint8_t virtualKey) {
     m_heldElsewhere.append({modifiers, virtualKey});

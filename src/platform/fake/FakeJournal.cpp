@@ -8,7 +8,9 @@ void FakeJournal::startRecording() {
                      .arg(keyStrokesOnly() ? 1 : 0));
 }
 
-void FakeJournal::stopRecording() { calls.append(QStringLiteral("StopRecording")); }
+void FakeJournal::stopRecording() {
+    calls.append(QStringLiteral("StopRecording"));
+}
 
 void FakeJournal::playBack() {
     calls.append(QStringLiteral("PlayBack %1 hi=%2 keys=%3")

@@ -18,8 +18,7 @@ struct RecordedKeyEvent {
 // injected event and keeps the held state of keys.
 class FakeKeyboard : public Keyboard {
 public:
-    void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode,
-                      std::uint32_t flags) override;
+    void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
     std::uint16_t keyForCharacter(char32_t ch) override;
     std::uint32_t scanCodeOf(std::uint8_t virtualKey) override;
     bool isKeyDown(std::uint8_t virtualKey) override;

@@ -19,7 +19,9 @@ bool FakeWindowSystem::isWindowVisible(WindowId window) {
     return found && found->visible;
 }
 
-WindowId FakeWindowSystem::foregroundWindow() { return m_foreground; }
+WindowId FakeWindowSystem::foregroundWindow() {
+    return m_foreground;
+}
 
 void FakeWindowSystem::setForegroundWindow(WindowId window) {
     foregroundRequests.append(window);

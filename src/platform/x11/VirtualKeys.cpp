@@ -1,7 +1,8 @@
 #include "platform/x11/VirtualKeys.h"
 
-#include <X11/keysym.h>
 #include <utility>
+
+#include <X11/keysym.h>
 
 namespace quillet::platform {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <X11/X.h>
 #include <cstdint>
+
+#include <X11/X.h>
 
 namespace quillet::platform {
 

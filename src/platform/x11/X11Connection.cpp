@@ -4,15 +4,29 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <X11/Xlib.h>
+
 namespace quillet::platform {
 
 namespace {
+
 // The innermost trap; Xlib has one error handler for the whole process.
 X11ErrorTrap* g_innermostTrap = nullptr;
+
+int handleXError(Display* display, XErrorEvent* error) {
+    if (X11ErrorTrap::record(display, error->error_code))
+        return 0;
+    // An error outside every trap: report it and go on, never end the program.
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    qWarning("X error: %s (request %d)", text, error->request_code);
+    return 0;
+}
+
 } // namespace
 
 std::unique_ptr<X11Connection> X11Connection::open(const char* name) {
-    XSetErrorHandler(&X11ErrorTrap::handle);
+    XSetErrorHandler(&handleXError);
     Display* display = XOpenDisplay(name);
     if (!display)
         return nullptr;
@@ -28,6 +42,10 @@ X11Connection::X11Connection(Display* display)
             if (XEventsQueued(m_display, QueuedAlready) > 0)
                 dispatchPending();
         });
+}
+
+unsigned long X11Connection::root() const {
+    return DefaultRootWindow(m_display);
 }
 
 X11Connection::~X11Connection() {
@@ -71,19 +89,15 @@ int X11ErrorTrap::firstError() {
     return m_firstError;
 }
 
-int X11ErrorTrap::handle(Display* display, XErrorEvent* error) {
+bool X11ErrorTrap::record(_XDisplay* display, int errorCode) {
     for (X11ErrorTrap* trap = g_innermostTrap; trap; trap = trap->m_outer) {
         if (trap->m_display == display) {
             if (trap->m_firstError == 0)
-                trap->m_firstError = error->error_code;
-            return 0;
+                trap->m_firstError = errorCode;
+            return true;
         }
     }
-    // An error outside every trap: report it and go on, never exit the program.
-    char text[256] = {};
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    qWarning("X error: %s (request %d)", text, error->request_code);
-    return 0;
+    return false;
 }
 
 } // namespace quillet::platform

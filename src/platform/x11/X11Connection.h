@@ -1,9 +1,15 @@
 #pragma once
 
 #include <QObject>
-#include <X11/Xlib.h>
+
 #include <functional>
 #include <memory>
+#include <vector>
+
+// Xlib's macros (None, Status, Bool...) clash with Qt's names: X headers are included only
+// in .cpp files, after every Qt header.
+struct _XDisplay;
+union _XEvent;
 
 class QSocketNotifier;
 
@@ -18,10 +24,10 @@ public:
     static std::unique_ptr<X11Connection> open(const char* name = nullptr);
     ~X11Connection() override;
 
-    Display* display() const { return m_display; }
-    Window root() const { return DefaultRootWindow(m_display); }
+    _XDisplay* display() const { return m_display; }
+    unsigned long root() const;
 
-    using Handler = std::function<void(XEvent&)>;
+    using Handler = std::function<void(_XEvent&)>;
     // Every event read on this connection goes to every handler, in the order added.
     void addHandler(Handler handler);
 
@@ -32,9 +38,9 @@ public:
     void dispatchPending();
 
 private:
-    explicit X11Connection(Display* display);
+    explicit X11Connection(_XDisplay* display);
 
-    Display* m_display;
+    _XDisplay* m_display;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::vector<Handler> m_handlers;
     bool m_dispatching = false;
@@ -45,7 +51,7 @@ private:
 // outside every trap are logged; none ends the program.
 class X11ErrorTrap {
 public:
-    explicit X11ErrorTrap(Display* display);
+    explicit X11ErrorTrap(_XDisplay* display);
     ~X11ErrorTrap();
     X11ErrorTrap(const X11ErrorTrap&) = delete;
     X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
@@ -54,11 +60,11 @@ public:
     // The error code of the first trapped error, 0 when none.
     int firstError();
 
-private:
-    friend class X11Connection;
-    static int handle(Display* display, XErrorEvent* error);
+    // Gives an error of display to the innermost trap on it; false when none is.
+    static bool record(_XDisplay* display, int errorCode);
 
-    Display* m_display;
+private:
+    _XDisplay* m_display;
     X11ErrorTrap* m_outer;
     int m_firstError = 0;
 };
