@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+namespace quillet::app {
+
+// The program's message boxes, captioned with the program's name.
+class MessageBoxes : public platform::Dialogs {
+public:
+    void showError(const QString& text) override;
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+};
+
+} // namespace quillet::app

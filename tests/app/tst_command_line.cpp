@@ -1,0 +1,143 @@
+#include "app/CommandLine.h"
+#include "catalogue/MacroCatalogue.h"
+#include "platform/RuntimeError.h"
+#include "platform/fake/FakeDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace quillet;
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    void setCatalogue(const QStringList& names) {
+        QByteArray text = "[Main]\nEntries=" + QByteArray::number(names.size()) + "\n";
+        for (int n = 1; n <= names.size(); ++n)
+            text += "[Macro" + QByteArray::number(n) + "]\nName=" + names[n - 1].toUtf8() +
+                    "\nType=1\n";
+        QFile file(m_dir.filePath(QStringLiteral("macros.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+private slots:
+    void runsNamedMacros_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<int>>("run");
+        QTest::addColumn<bool>("close");
+        const QStringList daily{"Other", "Daily Report"};
+        QTest::newRow("lower-case switch and name")
+            << daily << QStringList{"/open:daily report"} << QList<int>{2} << false;
+        QTest::newRow("blanks around the name are trimmed")
+            << daily << QStringList{"/OPEN:  Daily Report  "} << QList<int>{2} << false;
+        QTest::newRow("quotes kept by the shell are dropped")
+            << daily << QStringList{"/OPEN:\"Daily Report\""} << QList<int>{2} << false;
+        QTest::newRow("bare name")
+            << QStringList{"Daily"} << QStringList{"Daily"} << QList<int>{1} << false;
+        QTest::newRow("bare name is not trimmed")
+            << QStringList{"Daily"} << QStringList{" Daily"} << QList<int>{} << false;
+        QTest::newRow("every match runs, in order")
+            << QStringList{"Backup", "x", "backup"} << QStringList{"/OPEN:BACKUP"}
+            << QList<int>{1, 3} << false;
+        QTest::newRow("empty name runs nameless macros")
+            << QStringList{"a", ""} << QStringList{"/OPEN:"} << QList<int>{2} << false;
+        QTest::newRow("close alone") << daily << QStringList{"/CLOSE"} << QList<int>{} << true;
+        QTest::newRow("closeall counts as close")
+            << daily << QStringList{"/closeALL"} << QList<int>{} << true;
+        QTest::newRow("open then close")
+            << daily << QStringList{"/Open:Other", "/Close"} << QList<int>{1} << true;
+        QTest::newRow("stored name is not trimmed")
+            << QStringList{"\"Daily \""} << QStringList{"/OPEN:Daily"} << QList<int>{} << false;
+        QTest::newRow("non-ASCII letters compare exactly")
+            << QStringList{"café"} << QStringList{"/OPEN:CAFÉ", "/OPEN:CAFé"} << QList<int>{1}
+            << false;
+    }
+    void runsNamedMacros() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<int>, run);
+        QFETCH(bool, close);
+        setCatalogue(names);
+        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
+        platform::FakeDialogs dialogs;
+        QList<int> ran;
+        app::CommandLine commandLine(catalogue, dialogs, [&](int n) { ran.append(n); });
+        commandLine.doCommandLine(arguments);
+        QCOMPARE(ran, run);
+        QCOMPARE(commandLine.closeWhenDone(), close);
+    }
+
+    void cutsLongNamesAt150() {
+        const QString name = QString(150, u'n');
+        setCatalogue({name});
+        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
+        platform::FakeDialogs dialogs;
+        int runs = 0;
+        app::CommandLine commandLine(catalogue, dialogs, [&](int) { ++runs; });
+        commandLine.doCommandLine({QStringLiteral("/OPEN:") + name + QStringLiteral("tail")});
+        QCOMPARE(runs, 1);
+    }
+
+    void processesEventsAfterEveryEntry() {
+        setCatalogue({"a", "b", "c"});
+        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
+        platform::FakeDialogs dialogs;
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start();
+        app::CommandLine commandLine(catalogue, dialogs, [](int) {});
+        commandLine.doCommandLine({QStringLiteral("/OPEN:none")});
+        QVERIFY(ticks >= 3);
+    }
+
+    void anErrorEndsOnlyThatMacro() {
+        setCatalogue({"Job", "Job"});
+        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
+        platform::FakeDialogs dialogs;
+        QList<int> ran;
+        app::CommandLine commandLine(catalogue, dialogs, [&](int n) {
+            ran.append(n);
+            if (n == 1)
+                throw RuntimeError(QStringLiteral("Invalid token"));
+        });
+        commandLine.doCommandLine({QStringLiteral("/OPEN:Job"), QStringLiteral("/CLOSE")});
+        QCOMPARE(ran, (QList<int>{1, 2}));
+        QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Invalid token")});
+        QVERIFY(commandLine.closeWhenDone());
+    }
+
+    void terminatesOnceAFinishIsReported_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("close, no finish") << QStringList{"/CLOSE"} << "" << false;
+        QTest::newRow("close, journal finished") << QStringList{"/CLOSE"} << "True" << true;
+        QTest::newRow("close, program started") << QStringList{"/CLOSE"} << "NoRecord" << true;
+        QTest::newRow("close, other text") << QStringList{"/CLOSE"} << "true" << false;
+        QTest::newRow("no close") << QStringList{} << "NoRecord" << false;
+    }
+    void terminatesOnceAFinishIsReported() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, status);
+        QFETCH(bool, terminate);
+        setCatalogue({});
+        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
+        platform::FakeDialogs dialogs;
+        app::CommandLine commandLine(catalogue, dialogs, [](int) {});
+        commandLine.doCommandLine(arguments);
+        if (!status.isEmpty())
+            commandLine.recordFinished(status);
+        QCOMPARE(commandLine.shouldTerminate(), terminate);
+    }
+};
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "tst_command_line.moc"
