@@ -1,0 +1,39 @@
+#include "runtime/ScriptFile.h"
+
+#include "catalogue/ProfileDocument.h"
+#include "platform/RuntimeError.h"
+
+#include <QFile>
+
+namespace quillet::runtime {
+
+QString joinedLines(const QString& text) {
+    QString joined;
+    joined.reserve(text.size() + text.size() / 16);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        joined += QStringView(text).sliced(start, end - start);
+        joined += u"\r\n";
+        start = end + 1;
+        if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n')
+            ++start;
+    }
+    return joined;
+}
+
+QString readScriptFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError(QStringLiteral("Cannot read the script file %1: %2")
+                               .arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw RuntimeError(QStringLiteral("Cannot read the script file %1: %2")
+                               .arg(path, file.errorString()));
+    return joinedLines(catalogue::decodeProfileText(bytes));
+}
+
+} // namespace quillet::runtime
