@@ -43,7 +43,11 @@ void stripStopChord(std::vector<JournalEvent>& events, const StopChord& chord) {
     });
     if (trigger == events.rend())
         return;
-    const auto triggerAt = std::prev(trigger.base());
+    auto triggerAt = std::prev(trigger.base());
+    // A held trigger repeats: the chord begins with the first of its presses.
+    while (triggerAt != events.begin() && std::prev(triggerAt)->kind == InputKind::KeyDown &&
+           contains(chord.triggerKeys, std::prev(triggerAt)->code))
+        --triggerAt;
     if (!onlyChordTail(chord, std::next(triggerAt), events.end()))
         return;
 
