@@ -30,10 +30,14 @@ X11Connection* X11Journal::connection(QString* error) {
 
 void X11Journal::startRecording() {
     stopRecording();
+    const QString problem = recordTargetProblem(recordFileName());
+    if (!problem.isEmpty()) {
+        emit failed(problem);
+        return;
+    }
     QString reason;
     if (!connection(&reason)) {
-        emit failed(QStringLiteral("The journal file \"%1\" cannot be recorded: %2.")
-                        .arg(QDir::toNativeSeparators(recordFileName()), reason));
+        emit failed(recordingFailure(recordFileName(), reason));
         return;
     }
     if (!m_recorder)

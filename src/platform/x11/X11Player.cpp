@@ -8,7 +8,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace quillet::platform::x11 {
 
@@ -23,7 +22,8 @@ constexpr int CancelWatchWaitMs = 1000;
 constexpr std::int64_t EarlyNs = 300'000;
 // Long gaps are waited out in steps, which keeps the timer's interval in range.
 constexpr std::int64_t LongestWaitMs = 60'000;
-constexpr std::int64_t LatestDueMs = std::numeric_limits<std::int64_t>::max() / 1'000'000;
+// An event leaving later than this after its time counts as late.
+constexpr std::int64_t LateNs = 1'000'000;
 
 } // namespace
 
@@ -78,7 +78,7 @@ bool X11Player::play(journal::Journal journal, bool hiSpeed, QString* error) {
     m_journal = std::move(journal);
     m_hiSpeed = hiSpeed;
     m_next = 0;
-    m_nextDueMs = 0;
+    m_previousNs = 0;
     m_cancelKeys = journal::CancelKeyWatch({XKeysymToKeycode(display, XK_Escape)});
     m_state = State::Arming;
     // Our own Esc presses are only told from the user's when the watch sees all of them,
@@ -106,18 +106,22 @@ void X11Player::begin() {
         playDue();
 }
 
+// Each event is due its recorded delay after the one before it went out. When the
+// process was held up and an event leaves late, the rest follow at their recorded gaps
+// from it instead of rushing out together: the gaps are what the input means (a double
+// click, a pause before a key), not the total time.
 void X11Player::playDue() {
     const std::int64_t now = m_clock.nsecsElapsed();
     while (m_next < m_journal.events.size()) {
         const journal::JournalEvent& event = m_journal.events[m_next];
-        const std::int64_t due = std::min(m_nextDueMs + event.delayMs, LatestDueMs);
-        if (due * 1'000'000 > now + EarlyNs) {
+        const std::int64_t due = m_previousNs + std::int64_t(event.delayMs) * 1'000'000;
+        if (due > now + EarlyNs) {
             m_control.flush();
-            const std::int64_t waitMs = (due * 1'000'000 - now + 999'999) / 1'000'000;
+            const std::int64_t waitMs = (due - now + 999'999) / 1'000'000;
             m_timer.start(static_cast<int>(std::min(waitMs, LongestWaitMs)));
             return;
         }
-        m_nextDueMs = due;
+        m_previousNs = now - due > LateNs ? now : due;
         send(event);
         ++m_next;
     }

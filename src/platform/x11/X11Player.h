@@ -51,7 +51,7 @@ private:
     bool m_hiSpeed = false;
     journal::Journal m_journal;
     size_t m_next = 0;
-    std::int64_t m_nextDueMs = 0;
+    std::int64_t m_previousNs = 0; // when the event before m_next went out, on m_clock
     journal::HeldInputs m_held;
     journal::CancelKeyWatch m_cancelKeys;
     int m_minKeyCode = 0;

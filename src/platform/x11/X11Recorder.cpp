@@ -29,21 +29,26 @@ int onScreen(int coordinate) { return std::clamp(coordinate, 0, journal::MaxCoor
 
 } // namespace
 
+QString recordingFailure(const QString& path, const QString& reason) {
+    return QStringLiteral("The journal file \"%1\" cannot be recorded: %2.")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString recordTargetProblem(const QString& path) {
+    if (path.isEmpty())
+        return QStringLiteral("No journal file was given to record into.");
+    if (!QFileInfo(path).absoluteDir().exists())
+        return recordingFailure(path, QStringLiteral("its folder does not exist"));
+    return {};
+}
+
 X11Recorder::X11Recorder(X11Connection& control, QObject* parent)
     : QObject(parent), m_control(control), m_context(control) {}
 
 bool X11Recorder::start(const QString& path, bool keyboardOnly, QString* error) {
-    const QString name = QDir::toNativeSeparators(path);
-    const auto fail = [&](const QString& reason) {
-        *error = QStringLiteral("The journal file \"%1\" cannot be recorded: %2.").arg(name, reason);
+    *error = recordTargetProblem(path);
+    if (!error->isEmpty())
         return false;
-    };
-    if (path.isEmpty()) {
-        *error = QStringLiteral("No journal file was given to record into.");
-        return false;
-    }
-    if (!QFileInfo(path).absoluteDir().exists())
-        return fail(QStringLiteral("its folder does not exist"));
 
     Display* display = m_control.display();
     m_journal = {};
@@ -74,8 +79,10 @@ bool X11Recorder::start(const QString& path, bool keyboardOnly, QString* error) 
     QString reason;
     const auto range =
         keyboardOnly ? X11RecordContext::Range::Keys : X11RecordContext::Range::KeysAndPointer;
-    if (!m_context.start(range, [this](const InterceptedInput& input) { add(input); }, &reason))
-        return fail(reason);
+    if (!m_context.start(range, [this](const InterceptedInput& input) { add(input); }, &reason)) {
+        *error = recordingFailure(path, reason);
+        return false;
+    }
     return true;
 }
 

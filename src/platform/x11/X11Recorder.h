@@ -11,6 +11,11 @@ namespace quillet::platform::x11 {
 
 class X11Connection;
 
+// "The journal file ... cannot be recorded: <reason>."
+QString recordingFailure(const QString& path, const QString& reason);
+// Why a recording into path could not be kept, as a sentence; empty when it can.
+QString recordTargetProblem(const QString& path);
+
 // Records the display's real input into a journal file: keys only, or keys, buttons,
 // wheel and pointer motion. The events are kept in memory and the file is written when
 // the recording stops, after the stop chord has been taken off its end.
