@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -137,7 +136,9 @@ std::optional<std::vector<QByteArrayView>> headerValues(std::optional<QByteArray
     return fields;
 }
 
-JournalRead failure(QString error) { return {std::nullopt, std::move(error)}; }
+JournalRead failure(QString error) {
+    return {std::nullopt, std::move(error)};
+}
 
 const QString Truncated = QStringLiteral("it is truncated");
 
@@ -211,8 +212,7 @@ JournalRead parseJournal(QByteArrayView bytes) {
     for (std::int64_t i = 0; i < *count; ++i) {
         const auto line = lines.next();
         if (!line) {
-            return failure(
-                QStringLiteral("it is truncated (%1 of %2 events)").arg(i).arg(*count));
+            return failure(QStringLiteral("it is truncated (%1 of %2 events)").arg(i).arg(*count));
         }
         const auto event = eventFrom(*line);
         if (!event)
@@ -237,7 +237,8 @@ JournalRead parseJournal(QByteArrayView bytes) {
 JournalRead readJournalFile(const QString& path) {
     const QString name = QDir::toNativeSeparators(path);
     const auto fail = [&](const QString& reason) {
-        return failure(QStringLiteral("The journal file \"%1\" cannot be played: %2.").arg(name, reason));
+        return failure(
+            QStringLiteral("The journal file \"%1\" cannot be played: %2.").arg(name, reason));
     };
     if (path.isEmpty())
         return failure(QStringLiteral("No journal file was given to play."));

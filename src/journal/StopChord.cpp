@@ -58,12 +58,11 @@ void stripStopChord(std::vector<JournalEvent>& events, const StopChord& chord) {
         else if (it->kind == InputKind::KeyUp)
             held.erase(it->code);
     }
-    const bool chordHeld =
-        std::all_of(chord.modifierKeys.begin(), chord.modifierKeys.end(),
-                    [&](const std::vector<int>& group) {
-                        return std::any_of(group.begin(), group.end(),
-                                           [&](int code) { return held.count(code) > 0; });
-                    });
+    const bool chordHeld = std::all_of(
+        chord.modifierKeys.begin(), chord.modifierKeys.end(), [&](const std::vector<int>& group) {
+            return std::any_of(group.begin(), group.end(),
+                               [&](int code) { return held.count(code) > 0; });
+        });
     if (!chordHeld)
         return;
 

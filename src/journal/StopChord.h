@@ -9,7 +9,7 @@ namespace quillet::journal {
 // The key combination that ends a recording (Shift+Ctrl+F12), as key codes: the recorder
 // sees its presses before the hot key fires, and they must not be played back.
 struct StopChord {
-    std::vector<int> triggerKeys;                // F12
+    std::vector<int> triggerKeys;               // F12
     std::vector<std::vector<int>> modifierKeys; // each group must be held: {Shift_L, Shift_R}, ...
 };
 

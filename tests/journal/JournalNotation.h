@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // A short notation for event lists in tests, one token per event, "/delay" optional:

@@ -71,13 +71,14 @@ private slots:
     void rejectsCorruptInput_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        const QByteArray head = "QUILLET JOURNAL\nversion 1\nscreen 800 600\ninput keyboard+mouse\n";
+        const QByteArray head =
+            "QUILLET JOURNAL\nversion 1\nscreen 800 600\ninput keyboard+mouse\n";
         const auto withEvents = [&](const QByteArray& lines, int count = 1) {
             return head + "events " + QByteArray::number(count) + "\n" + lines + "end\n";
         };
         QTest::newRow("empty") << QByteArray() << "the file is empty";
-        QTest::newRow("other file") << QByteArray("[Main]\nEntries=1\n")
-                                    << "it is not a Quillet journal";
+        QTest::newRow("other file")
+            << QByteArray("[Main]\nEntries=1\n") << "it is not a Quillet journal";
         QTest::newRow("binary") << QByteArray("\x00\xff\x10QUILLET", 10)
                                 << "it is not a Quillet journal";
         QTest::newRow("magic only") << QByteArray("QUILLET JOURNAL\n") << "it is truncated";
@@ -96,38 +97,40 @@ private slots:
             << "line 4 is not a valid input line";
         QTest::newRow("count word") << head + "events many\nend\n"
                                     << "line 5 is not a valid event count";
-        QTest::newRow("unknown kind") << withEvents("5 key-press 38\n")
-                                      << "line 6 is not a valid event";
-        QTest::newRow("key code low") << withEvents("5 key-down 7\n")
-                                      << "line 6 is not a valid event";
-        QTest::newRow("key code high") << withEvents("5 key-up 256\n")
-                                       << "line 6 is not a valid event";
+        QTest::newRow("unknown kind")
+            << withEvents("5 key-press 38\n") << "line 6 is not a valid event";
+        QTest::newRow("key code low")
+            << withEvents("5 key-down 7\n") << "line 6 is not a valid event";
+        QTest::newRow("key code high")
+            << withEvents("5 key-up 256\n") << "line 6 is not a valid event";
         QTest::newRow("button 0") << withEvents("5 button-down 0\n")
                                   << "line 6 is not a valid event";
-        QTest::newRow("coordinate") << withEvents("5 motion 32768 0\n")
-                                    << "line 6 is not a valid event";
-        QTest::newRow("motion fields") << withEvents("5 motion 10\n")
-                                       << "line 6 is not a valid event";
-        QTest::newRow("extra field") << withEvents("5 key-down 38 1\n")
-                                     << "line 6 is not a valid event";
-        QTest::newRow("delay too long") << withEvents("4294967296 key-down 38\n")
-                                        << "line 6 is not a valid event";
+        QTest::newRow("coordinate")
+            << withEvents("5 motion 32768 0\n") << "line 6 is not a valid event";
+        QTest::newRow("motion fields")
+            << withEvents("5 motion 10\n") << "line 6 is not a valid event";
+        QTest::newRow("extra field")
+            << withEvents("5 key-down 38 1\n") << "line 6 is not a valid event";
+        QTest::newRow("delay too long")
+            << withEvents("4294967296 key-down 38\n") << "line 6 is not a valid event";
         QTest::newRow("sign") << withEvents("+5 key-down 38\n") << "line 6 is not a valid event";
-        QTest::newRow("negative") << withEvents("5 motion -1 3\n")
-                                  << "line 6 is not a valid event";
-        QTest::newRow("double space") << withEvents("5  key-down 38\n")
-                                      << "line 6 is not a valid event";
-        QTest::newRow("trailing space") << withEvents("5 key-down 38 \n")
-                                        << "line 6 is not a valid event";
-        QTest::newRow("nul in line") << withEvents(QByteArray("5 key-down 3\0" "8\n", 15))
+        QTest::newRow("negative") << withEvents("5 motion -1 3\n") << "line 6 is not a valid event";
+        QTest::newRow("double space")
+            << withEvents("5  key-down 38\n") << "line 6 is not a valid event";
+        QTest::newRow("trailing space")
+            << withEvents("5 key-down 38 \n") << "line 6 is not a valid event";
+        QTest::newRow("nul in line") << withEvents(QByteArray("5 key-down 3\0"
+                                                              "8\n",
+                                                              15))
                                      << "line 6 is not a valid event";
-        QTest::newRow("fewer events") << withEvents("5 key-down 38\n", 3)
-                                      << "line 7 is not a valid event";
-        QTest::newRow("lines missing")
-            << head + "events 3\n5 key-down 38\n" << "it is truncated (1 of 3 events)";
+        QTest::newRow("fewer events")
+            << withEvents("5 key-down 38\n", 3) << "line 7 is not a valid event";
+        QTest::newRow("lines missing") << head + "events 3\n5 key-down 38\n"
+                                       << "it is truncated (1 of 3 events)";
         QTest::newRow("huge count") << head + "events 2147483647\n"
                                     << "it is truncated (0 of 2147483647 events)";
-        QTest::newRow("end missing") << head + "events 1\n5 key-down 38\n" << "it is truncated";
+        QTest::newRow("end missing") << head + "events 1\n5 key-down 38\n"
+                                     << "it is truncated";
         QTest::newRow("more events") << head + "events 1\n5 key-down 38\n6 key-up 38\nend\n"
                                      << "line 7 should be the end line";
         QTest::newRow("after end") << withEvents("5 key-down 38\n") + "5 key-up 38\n"
@@ -136,8 +139,8 @@ private slots:
             << QByteArray("QUILLET JOURNAL\nversion 1\nscreen 8 6\ninput keyboard\nevents 1\n"
                           "0 button-down 1\nend\n")
             << "line 6 holds a pointer event in a keyboard-only journal";
-        QTest::newRow("too large") << QByteArray(MaxJournalFileSize + 1, '\n')
-                                   << "the file is larger than 64 MiB";
+        QTest::newRow("too large")
+            << QByteArray(MaxJournalFileSize + 1, '\n') << "the file is larger than 64 MiB";
     }
 
     void rejectsCorruptInput() {
@@ -170,9 +173,12 @@ private slots:
         QCOMPARE(readJournalFile(empty).error,
                  QStringLiteral("The journal file \"%1\" cannot be played: the file is empty.")
                      .arg(empty));
-        QVERIFY(readJournalFile(dir.path()).error.startsWith(
-            QStringLiteral("The journal file \"%1\" cannot be played: ").arg(dir.path())));
-        QCOMPARE(readJournalFile(QString()).error, QStringLiteral("No journal file was given to play."));
+        QVERIFY(
+            readJournalFile(dir.path())
+                .error.startsWith(
+                    QStringLiteral("The journal file \"%1\" cannot be played: ").arg(dir.path())));
+        QCOMPARE(readJournalFile(QString()).error,
+                 QStringLiteral("No journal file was given to play."));
 
         QString error;
         const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/x.dat"));

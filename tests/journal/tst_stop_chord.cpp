@@ -48,26 +48,30 @@ private slots:
         QTest::newRow("shift then ctrl") << "+38/0 -38/9 +50/100 +37/40 +96/30"
                                          << "+38/0 -38/9";
         QTest::newRow("ctrl then right shift, releases recorded")
-            << "+38/0 -38/9 +37/100 +62/40 +96/30 -96/80 -62/5 -37/5" << "+38/0 -38/9";
-        QTest::newRow("held shift typed before stays")
-            << "+50/0 +38/10 -38/10 +37/50 +96/30" << "+50/0 +38/10 -38/10";
+            << "+38/0 -38/9 +37/100 +62/40 +96/30 -96/80 -62/5 -37/5"
+            << "+38/0 -38/9";
+        QTest::newRow("held shift typed before stays") << "+50/0 +38/10 -38/10 +37/50 +96/30"
+                                                       << "+50/0 +38/10 -38/10";
         QTest::newRow("motion between the presses stays, with its time")
             << "b+1/0 b-1/5 +50/100 m10,20/7 +37/40 m11,20/3 +96/30 m12,20/2"
             << "b+1/0 b-1/5 m10,20/107 m11,20/43";
         QTest::newRow("repeated trigger") << "+38/0 -38/9 +50/1 +37/1 +96/1 +96/500 +96/30"
                                           << "+38/0 -38/9";
-        QTest::newRow("nothing but the chord") << "+50/0 +37/20 +96/20" << "";
-        QTest::newRow("F12 alone") << "+38/0 -38/9 +96/10 -96/10" << "+38/0 -38/9 +96/10 -96/10";
-        QTest::newRow("F12 with shift only")
-            << "+50/0 +96/10 -96/10 -50/10" << "+50/0 +96/10 -96/10 -50/10";
-        QTest::newRow("chord released before F12")
-            << "+50/0 +37/5 -37/5 -50/5 +96/10" << "+50/0 +37/5 -37/5 -50/5 +96/10";
+        QTest::newRow("nothing but the chord") << "+50/0 +37/20 +96/20"
+                                               << "";
+        QTest::newRow("F12 alone") << "+38/0 -38/9 +96/10 -96/10"
+                                   << "+38/0 -38/9 +96/10 -96/10";
+        QTest::newRow("F12 with shift only") << "+50/0 +96/10 -96/10 -50/10"
+                                             << "+50/0 +96/10 -96/10 -50/10";
+        QTest::newRow("chord released before F12") << "+50/0 +37/5 -37/5 -50/5 +96/10"
+                                                   << "+50/0 +37/5 -37/5 -50/5 +96/10";
         QTest::newRow("typing after the chord")
             << "+50/0 +37/5 +96/5 -96/5 -37/5 -50/5 +38/5 -38/5"
             << "+50/0 +37/5 +96/5 -96/5 -37/5 -50/5 +38/5 -38/5";
         QTest::newRow("click after the chord") << "+50/0 +37/5 +96/5 b+1/5"
                                                << "+50/0 +37/5 +96/5 b+1/5";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void strips() {

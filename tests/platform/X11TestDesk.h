@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-
 #include <memory>
 #include <vector>
 
@@ -39,8 +38,10 @@ inline QByteArray xdotool(const QStringList& arguments) {
 
 // Gives the window the keyboard focus, as a user clicking into it would.
 inline void focus(const QByteArray& windowId) {
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(windowId)});
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(windowId)});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+             QString::fromLatin1(windowId)});
+    xdotool(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(windowId)});
 }
 
 // An xterm in raw mode whose shell copies every byte it receives into a file.

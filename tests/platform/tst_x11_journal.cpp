@@ -9,10 +9,8 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
-
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
 #include <limits>
 
 using namespace quillet;
@@ -72,7 +70,9 @@ only(const std::vector<platform::x11::InterceptedInput>& inputs, int type) {
     return kept;
 }
 
-int keyCode(Display* display, KeySym symbol) { return XKeysymToKeycode(display, symbol); }
+int keyCode(Display* display, KeySym symbol) {
+    return XKeysymToKeycode(display, symbol);
+}
 
 // Whether any key of the core keyboard or any pointer button is down.
 bool anythingHeld(Display* display) {
@@ -133,8 +133,8 @@ class X11JournalTest : public QObject {
     }
 
     // The pointer motions a playback of file made, as the server saw them.
-    std::vector<platform::x11::InterceptedInput>
-    playedMoves(platform::x11::X11Journal& journal, const QString& file, bool hiSpeed) {
+    std::vector<platform::x11::InterceptedInput> playedMoves(platform::x11::X11Journal& journal,
+                                                             const QString& file, bool hiSpeed) {
         moveTo(10, 10);
         desk::InputListener listener;
         if (playToEnd(journal, file, hiSpeed) != QList<bool>{false})
@@ -260,7 +260,8 @@ private slots:
         const auto moves = playedMoves(journal, file, true);
         QCOMPARE(moves.size(), gaps.size());
         const std::int64_t span = moves.back().time - moves.front().time;
-        qInfo("high speed: %lld ms for a recorded %lld ms", qlonglong(span), qlonglong(recordedSpan));
+        qInfo("high speed: %lld ms for a recorded %lld ms", qlonglong(span),
+              qlonglong(recordedSpan));
         QVERIFY2(span * 10 < recordedSpan, qPrintable(QString::number(span)));
     }
 

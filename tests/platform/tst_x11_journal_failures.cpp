@@ -32,8 +32,10 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << false << "the file does not exist";
         QTest::newRow("empty") << QByteArray() << true << "the file is empty";
-        QTest::newRow("garbage") << QByteArray("\x7f" "ELF\x02\x01\x01\x00", 8) << true
-                                 << "it is not a Quillet journal";
+        QTest::newRow("garbage") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\x00",
+                                               8)
+                                 << true << "it is not a Quillet journal";
         QTest::newRow("truncated")
             << QByteArray("QUILLET JOURNAL\nversion 1\nscreen 9 9\ninput keyboard\nevents 2\n"
                           "0 key-down 38\n5 key-u")
@@ -65,9 +67,9 @@ private slots:
     // Each call gets its own end, in order, and a good file behind bad ones is not lost
     // even when the display cannot be reached.
     void everyCallFinishesOnce() {
-        const QString good = fileWith(
-            QStringLiteral("good.dat"),
-            "QUILLET JOURNAL\nversion 1\nscreen 9 9\ninput keyboard\nevents 0\nend\n");
+        const QString good =
+            fileWith(QStringLiteral("good.dat"),
+                     "QUILLET JOURNAL\nversion 1\nscreen 9 9\ninput keyboard\nevents 0\nend\n");
         platform::x11::X11Journal journal("no-such-host:77");
         QSignalSpy finished(&journal, &journal::JournalControl::finished);
         QSignalSpy failed(&journal, &journal::JournalControl::failed);

@@ -2,9 +2,7 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
-
 #include <X11/Xlib.h>
-
 #include <map>
 
 namespace quillet::platform::x11 {
@@ -44,8 +42,8 @@ std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& display, QS
     if (!opened) {
         if (error) {
             *error = QStringLiteral("the X display \"%1\" cannot be opened")
-                         .arg(QString::fromLocal8Bit(XDisplayName(
-                             display.isEmpty() ? nullptr : display.constData())));
+                         .arg(QString::fromLocal8Bit(
+                             XDisplayName(display.isEmpty() ? nullptr : display.constData())));
         }
         return nullptr;
     }

@@ -4,7 +4,6 @@
 #include "journal/JournalFormat.h"
 
 #include <QByteArray>
-
 #include <deque>
 #include <memory>
 

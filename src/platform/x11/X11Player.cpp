@@ -2,11 +2,10 @@
 
 #include "platform/x11/X11Connection.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
 #include <algorithm>
 
 namespace quillet::platform::x11 {
@@ -43,7 +42,8 @@ X11Player::X11Player(X11Connection& control, QObject* parent)
     });
 
     Display* display = m_control.display();
-    m_markWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
+    m_markWindow =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(display, m_markWindow, PropertyChangeMask);
     m_markAtom = XInternAtom(display, "_QUILLET_JOURNAL_MARK", False);
     m_control.setEventHandler([this](const XEvent& event) {

@@ -4,10 +4,8 @@
 
 #include <QDeadlineTimer>
 #include <QPointer>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/record.h>
-
 #include <cstring>
 #include <poll.h>
 
@@ -139,8 +137,7 @@ void X11RecordContext::take(void* raw) {
     case XRecordStartOfData:
         if (!m_delivering) {
             m_delivering = true;
-            QMetaObject::invokeMethod(this, &X11RecordContext::deliveryBegun,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &X11RecordContext::deliveryBegun, Qt::QueuedConnection);
         }
         break;
     case XRecordEndOfData:

@@ -5,10 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
 #include <algorithm>
 
 namespace quillet::platform::x11 {
@@ -25,7 +23,9 @@ std::vector<int> keyCodesOf(Display* display, std::initializer_list<KeySym> symb
     return codes;
 }
 
-int onScreen(int coordinate) { return std::clamp(coordinate, 0, journal::MaxCoordinate); }
+int onScreen(int coordinate) {
+    return std::clamp(coordinate, 0, journal::MaxCoordinate);
+}
 
 } // namespace
 
@@ -79,7 +79,8 @@ bool X11Recorder::start(const QString& path, bool keyboardOnly, QString* error) 
     QString reason;
     const auto range =
         keyboardOnly ? X11RecordContext::Range::Keys : X11RecordContext::Range::KeysAndPointer;
-    if (!m_context.start(range, [this](const InterceptedInput& input) { add(input); }, &reason)) {
+    if (!m_context.start(
+            range, [this](const InterceptedInput& input) { add(input); }, &reason)) {
         *error = recordingFailure(path, reason);
         return false;
     }
