@@ -2,7 +2,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
+
+#include <map>
 
 #include <X11/Xlib.h>
 
@@ -12,6 +15,8 @@ namespace {
 
 // The innermost trap; Xlib has one error handler for the whole process.
 X11ErrorTrap* g_innermostTrap = nullptr;
+// The last untrapped error of each open connection.
+std::map<Display*, int> g_connectionErrors;
 
 int handleXError(Display* display, XErrorEvent* error) {
     if (X11ErrorTrap::record(display, error->error_code))
@@ -33,9 +38,19 @@ std::unique_ptr<X11Connection> X11Connection::open(const char* name) {
     return std::unique_ptr<X11Connection>(new X11Connection(display));
 }
 
+std::unique_ptr<X11Connection> X11Connection::open(const QByteArray& name, QString* error) {
+    const char* displayName = name.isEmpty() ? nullptr : name.constData();
+    auto connection = open(displayName);
+    if (!connection && error)
+        *error = QStringLiteral("the X display \"%1\" cannot be opened")
+                     .arg(QString::fromLocal8Bit(XDisplayName(displayName)));
+    return connection;
+}
+
 X11Connection::X11Connection(Display* display)
     : m_display(display), m_notifier(std::make_unique<QSocketNotifier>(ConnectionNumber(display),
                                                                        QSocketNotifier::Read)) {
+    g_connectionErrors[m_display] = 0;
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { dispatchPending(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -51,23 +66,62 @@ unsigned long X11Connection::root() const {
 X11Connection::~X11Connection() {
     m_notifier.reset();
     XCloseDisplay(m_display);
+    g_connectionErrors.erase(m_display);
 }
 
-void X11Connection::addHandler(Handler handler) {
-    m_handlers.push_back(std::move(handler));
+int X11Connection::addHandler(Handler handler) {
+    m_handlers.emplace_back(m_nextHandlerId, std::move(handler));
+    return m_nextHandlerId++;
+}
+
+void X11Connection::removeHandler(int id) {
+    std::erase_if(m_handlers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void X11Connection::flush() {
+    XFlush(m_display);
+    queueDispatch();
+}
+
+void X11Connection::sync() {
+    XSync(m_display, False);
+    queueDispatch();
+}
+
+void X11Connection::queueDispatch() {
+    // Events read while waiting for a reply sit in Xlib's queue, where the socket no
+    // longer announces them.
+    if (m_dispatchQueued || XQLength(m_display) == 0)
+        return;
+    m_dispatchQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_dispatchQueued = false;
+            dispatchPending();
+        },
+        Qt::QueuedConnection);
+}
+
+int X11Connection::takeErrorCode() {
+    return std::exchange(g_connectionErrors[m_display], 0);
 }
 
 void X11Connection::dispatchPending() {
     if (m_dispatching) // a handler that syncs must not recurse into the handlers
         return;
     m_dispatching = true;
-    while (XPending(m_display) > 0) {
+    const QPointer<X11Connection> alive(this); // a handler may end the connection
+    while (alive && XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
-        for (const auto& handler : m_handlers)
-            handler(event);
+        const auto handlers = m_handlers; // a handler may add or remove handlers
+        for (const auto& [id, handler] : handlers)
+            if (alive)
+                handler(event);
     }
-    m_dispatching = false;
+    if (alive)
+        m_dispatching = false;
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : m_display(display), m_outer(g_innermostTrap) {
@@ -97,7 +151,11 @@ bool X11ErrorTrap::record(_XDisplay* display, int errorCode) {
             return true;
         }
     }
-    return false;
+    const auto connection = g_connectionErrors.find(display);
+    if (connection == g_connectionErrors.end())
+        return false;
+    connection->second = errorCode;
+    return true;
 }
 
 } // namespace quillet::platform

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Xlib's macros (None, Status, Bool...) clash with Qt's names: X headers are included only
@@ -22,6 +25,8 @@ class X11Connection : public QObject {
 public:
     // nullptr when no display can be opened (name nullptr: $DISPLAY).
     static std::unique_ptr<X11Connection> open(const char* name = nullptr);
+    // The same for a display name (empty: $DISPLAY); error tells why it failed.
+    static std::unique_ptr<X11Connection> open(const QByteArray& name, QString* error);
     ~X11Connection() override;
 
     _XDisplay* display() const { return m_display; }
@@ -29,7 +34,17 @@ public:
 
     using Handler = std::function<void(_XEvent&)>;
     // Every event read on this connection goes to every handler, in the order added.
-    void addHandler(Handler handler);
+    // Returns an id for removeHandler().
+    int addHandler(Handler handler);
+    void removeHandler(int id);
+
+    // Sends what Xlib has buffered.
+    void flush();
+    // Waits until the server has handled every request sent so far.
+    void sync();
+    // The last protocol error on this connection that no X11ErrorTrap took, since the
+    // previous call; 0 for none.
+    int takeErrorCode();
 
     // Hands every event Xlib has already read or can read without blocking to the handlers.
     // Requests that wait for a reply (XSync and the like) read events into Xlib's queue,
@@ -39,11 +54,14 @@ public:
 
 private:
     explicit X11Connection(_XDisplay* display);
+    void queueDispatch();
 
     _XDisplay* m_display;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::vector<Handler> m_handlers;
+    std::vector<std::pair<int, Handler>> m_handlers;
+    int m_nextHandlerId = 1;
     bool m_dispatching = false;
+    bool m_dispatchQueued = false;
 };
 
 // Catches the X errors that requests on one display raise while it lives. failed() waits
@@ -60,7 +78,8 @@ public:
     // The error code of the first trapped error, 0 when none.
     int firstError();
 
-    // Gives an error of display to the innermost trap on it; false when none is.
+    // Gives an error of display to the innermost trap on it, else to the connection's
+    // takeErrorCode(); false when neither is ours.
     static bool record(_XDisplay* display, int errorCode);
 
 private:

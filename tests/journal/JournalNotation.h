@@ -1,0 +1,35 @@
+#pragma once
+
+#include "journal/JournalEvent.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// A short notation for event lists in tests, one token per event, "/delay" optional:
+// "+38" key 38 down, "-38" key 38 up, "b+1" button 1 down, "b-1" button 1 up,
+// "m100,200" motion; for example "+50/0 +38/12 -38/30".
+inline std::vector<quillet::journal::JournalEvent> events(const QString& notation) {
+    using quillet::journal::InputKind;
+    std::vector<quillet::journal::JournalEvent> list;
+    for (const QString& token : notation.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = token.split(u'/');
+        quillet::journal::JournalEvent event;
+        event.delayMs = parts.size() > 1 ? parts[1].toUInt() : 0;
+        const QString body = parts[0];
+        if (body.startsWith(u'm')) {
+            event.kind = InputKind::Motion;
+            const QStringList xy = body.mid(1).split(u',');
+            event.x = xy.value(0).toInt();
+            event.y = xy.value(1).toInt();
+        } else if (body.startsWith(u'b')) {
+            event.kind = body[1] == u'+' ? InputKind::ButtonDown : InputKind::ButtonUp;
+            event.code = body.mid(2).toInt();
+        } else {
+            event.kind = body[0] == u'+' ? InputKind::KeyDown : InputKind::KeyUp;
+            event.code = body.mid(1).toInt();
+        }
+        list.push_back(event);
+    }
+    return list;
+}
