@@ -61,17 +61,20 @@ X11HotKeys::~X11HotKeys() {
 }
 
 int X11HotKeys::acquireId() {
-    // Xlib may hand out ids again once its range runs dry; never one that is held here.
-    for (;;) {
-        const int id = static_cast<int>(XAllocID(m_connection->display()));
-        if (id != 0 && m_liveIds.insert(id).second)
-            return id;
-    }
+    // The id of a 1x1 pixmap made for it: the server keeps it unique on the display until
+    // the pixmap is freed, and the pixmap costs next to nothing.
+    const Pixmap pixmap = XCreatePixmap(m_connection->display(), m_connection->root(), 1, 1, 1);
+    const int id = static_cast<int>(pixmap);
+    m_liveIds.insert(id);
+    return id;
 }
 
 void X11HotKeys::releaseId(int id) {
+    if (m_liveIds.erase(id) == 0)
+        return;
     unregisterHotKey(id);
-    m_liveIds.erase(id);
+    XFreePixmap(m_connection->display(), static_cast<Pixmap>(id));
+    XFlush(m_connection->display());
 }
 
 void X11HotKeys::readModifierMasks() {

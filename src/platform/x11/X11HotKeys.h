@@ -33,8 +33,8 @@ public:
     // keystroke synthesizer rebinds spare keys while it types, a change at a time.
     static constexpr int RegrabDelayMs = 200;
 
-    // An X resource id of this connection: unique on the display while the connection
-    // lives, as no resource is ever made with it.
+    // An X resource id held by this connection: unique on the whole display until it is
+    // released.
     int acquireId() override;
     void releaseId(int id) override;
 
