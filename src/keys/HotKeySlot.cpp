@@ -24,7 +24,7 @@ HotKeySlot::HotKeySlot(platform::HotKeys& hotKeys, QObject* parent)
     connect(&m_hotKeys, &platform::HotKeys::pressed, this, [this](int id) {
         if (id == m_slotId && m_registered)
             emit hotKeyPressed(this, static_cast<std::uint8_t>(m_hotKey & 0xFF),
-                               static_cast<std::uint16_t>(m_hotKey & 0xE000));
+                               static_cast<std::uint16_t>(m_hotKey & ShortcutModifiers));
     });
 }
 
@@ -34,9 +34,13 @@ HotKeySlot::~HotKeySlot() {
 }
 
 void HotKeySlot::registerCurrent() {
-    // The registered key is the value without its three modifier bits.
-    m_registered = m_hotKeys.registerHotKey(m_slotId, registrationModifiers(m_hotKey),
-                                            static_cast<std::uint8_t>(m_hotKey & 0x1FFF));
+    // The registered key is the value without its three modifier bits. A value whose key
+    // part is empty or wider than a virtual key names no key: it cannot be registered
+    // (cutting it down to a byte would take some other key).
+    const std::uint16_t key = m_hotKey & ~ShortcutModifiers;
+    m_registered = key != 0 && key <= 0xFF &&
+                   m_hotKeys.registerHotKey(m_slotId, registrationModifiers(m_hotKey),
+                                            static_cast<std::uint8_t>(key));
 }
 
 void HotKeySlot::releaseCurrent() {
@@ -48,29 +52,23 @@ void HotKeySlot::releaseCurrent() {
 void HotKeySlot::setHotKey(std::uint16_t value) {
     if (value == m_hotKey)
         return;
-    if (m_enabled) {
-        if (value != 0) {
-            m_hotKey = value;
-            // An earlier registration under the same id stays until 0 is set.
-            if (!m_registered)
-                registerCurrent();
-        } else {
-            releaseCurrent();
-        }
-    }
+    // An earlier registration is released before a new one is made, so a slot never
+    // keeps a combination it no longer shows.
+    if (m_enabled)
+        releaseCurrent();
     m_hotKey = value;
+    if (m_enabled && value != 0)
+        registerCurrent();
 }
 
 void HotKeySlot::setEnabled(bool enabled) {
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
-    if (enabled) {
-        if (m_hotKey != 0)
-            registerCurrent();
-    } else if (m_hotKey != 0) {
+    if (!enabled)
         releaseCurrent();
-    }
+    else if (m_hotKey != 0)
+        registerCurrent();
 }
 
 } // namespace quillet::keys

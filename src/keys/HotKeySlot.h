@@ -14,9 +14,11 @@ namespace quillet::keys {
 inline constexpr std::uint16_t ShortcutShift = 0x2000;
 inline constexpr std::uint16_t ShortcutCtrl = 0x4000;
 inline constexpr std::uint16_t ShortcutAlt = 0x8000;
+inline constexpr std::uint16_t ShortcutModifiers = ShortcutShift | ShortcutCtrl | ShortcutAlt;
 
 // One system-wide shortcut. Setting a non-zero shortcut registers it (a taken combination
-// fails silently and the value is kept anyway); setting 0 releases it.
+// fails silently and the value is kept anyway); setting 0 releases it. The slot holds at
+// most one registration: that of its current value.
 class HotKeySlot : public QObject {
     Q_OBJECT
 public:
@@ -24,18 +26,20 @@ public:
     ~HotKeySlot() override;
 
     std::uint16_t hotKey() const { return m_hotKey; }
-    // A non-zero value does not release an earlier non-zero registration: set 0 first.
     void setHotKey(std::uint16_t value);
 
+    // While disabled nothing is registered; the value is kept and registered on enabling.
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
+    // The registration id, unique in the system while the slot lives.
     int slotId() const { return m_slotId; }
     // Whether the current shortcut is registered with the system.
     bool isRegistered() const { return m_registered; }
 
 signals:
-    // The shortcut was pressed: the key part and the modifier bits of hotKey().
+    // The shortcut was pressed: the key part and the modifier bits of hotKey(). It is
+    // emitted from the event loop, so a receiver must not let an error escape.
     void hotKeyPressed(quillet::keys::HotKeySlot* sender, std::uint8_t key,
                        std::uint16_t modifiers);
 

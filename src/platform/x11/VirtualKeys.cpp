@@ -1,10 +1,14 @@
 #include "platform/x11/VirtualKeys.h"
 
+#include <type_traits>
 #include <utility>
 
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 namespace quillet::platform {
+
+static_assert(std::is_same_v<KeySym, unsigned long>, "the header spells KeySym out");
 
 namespace {
 
@@ -36,7 +40,7 @@ constexpr std::pair<std::uint8_t, KeySym> kTable[] = {
 
 } // namespace
 
-KeySym keysymForVirtualKey(std::uint8_t virtualKey) {
+unsigned long keysymForVirtualKey(std::uint8_t virtualKey) {
     if (virtualKey >= 'A' && virtualKey <= 'Z')
         return XK_a + (virtualKey - 'A');
     if (virtualKey >= '0' && virtualKey <= '9')
@@ -49,7 +53,7 @@ KeySym keysymForVirtualKey(std::uint8_t virtualKey) {
     return NoSymbol;
 }
 
-std::uint8_t virtualKeyForKeysym(KeySym keysym) {
+std::uint8_t virtualKeyForKeysym(unsigned long keysym) {
     if (keysym >= XK_a && keysym <= XK_z)
         return static_cast<std::uint8_t>('A' + (keysym - XK_a));
     if (keysym >= XK_A && keysym <= XK_Z)

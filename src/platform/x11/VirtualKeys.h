@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include <X11/X.h>
-
 namespace quillet::platform {
 
 // The one place where the virtual-key codes of the catalogue's shortcut values and of the
@@ -11,11 +9,14 @@ namespace quillet::platform {
 // modifier keys map by meaning; the punctuation keys map to the keysyms their key caps
 // show on a US keyboard.
 
-// The keysym of a virtual key, NoSymbol when it has none.
-KeySym keysymForVirtualKey(std::uint8_t virtualKey);
+// Keysyms are X's KeySym values; the header stays free of X headers, whose macros clash
+// with Qt's names.
+
+// The keysym of a virtual key, 0 (NoSymbol) when it has none.
+unsigned long keysymForVirtualKey(std::uint8_t virtualKey);
 
 // The virtual key of a keysym (a letter in either case gives its letter key), 0 when the
 // keysym has none.
-std::uint8_t virtualKeyForKeysym(KeySym keysym);
+std::uint8_t virtualKeyForKeysym(unsigned long keysym);
 
 } // namespace quillet::platform
