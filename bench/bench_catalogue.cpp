@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 #include <algorithm>
 #include <vector>
 
@@ -62,7 +61,8 @@ qsizetype readAll(MacroCatalogue& catalogue) {
     const int count = catalogue.entries();
     for (int n = 1; n <= count; ++n) {
         seen += catalogue.readRecordInt(n, QStringLiteral("Type"), 1);
-        seen += catalogue.readRecord(n, QStringLiteral("Name"), MacroCatalogue::sectionOf(n)).size();
+        seen +=
+            catalogue.readRecord(n, QStringLiteral("Name"), MacroCatalogue::sectionOf(n)).size();
         seen += catalogue.readRecordInt(n, QStringLiteral("HotKey"), 0);
         seen += catalogue.readRecord(n, QStringLiteral("Trigger"), QString()).size();
     }
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         timer.start();
         build(catalogue);
         out() << "built " << kRecords << " records ("
-              << QFileInfo(catalogue.file().path()).size() / 1024 << " KiB) in "
-              << timer.elapsed() << " ms" << Qt::endl;
+              << QFileInfo(catalogue.file().path()).size() / 1024 << " KiB) in " << timer.elapsed()
+              << " ms" << Qt::endl;
     }
     qsizetype sink = 0;
 
@@ -100,10 +100,14 @@ int main(int argc, char** argv) {
     int handle = 0;
     report(
         "write one key (temporary file, flush, rename)",
-        [&] { catalogue.writeRecord(kRecords / 2, QStringLiteral("FoundHandle"), QString::number(++handle)); },
+        [&] {
+            catalogue.writeRecord(kRecords / 2, QStringLiteral("FoundHandle"),
+                                  QString::number(++handle));
+        },
         20);
     report("read one key right after a write", [&] {
-        catalogue.writeRecord(kRecords / 2, QStringLiteral("FoundHandle"), QString::number(++handle));
+        catalogue.writeRecord(kRecords / 2, QStringLiteral("FoundHandle"),
+                              QString::number(++handle));
         sink += catalogue.readRecord(1, QStringLiteral("Name"), QString()).size();
     });
     report("batch: clear FoundHandle of every record", [&] {

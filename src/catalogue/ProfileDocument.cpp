@@ -1,7 +1,6 @@
 #include "catalogue/ProfileDocument.h"
 
 #include <QStringDecoder>
-
 #include <array>
 
 namespace quillet::catalogue {
@@ -28,7 +27,9 @@ QString decodeCp1252(const QByteArray& bytes) {
     return text;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 QStringView trimBlanks(QStringView text) {
     qsizetype begin = 0;
@@ -40,7 +41,9 @@ QStringView trimBlanks(QStringView text) {
     return text.mid(begin, end - begin);
 }
 
-bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // A line break inside a name or value would split the line.
 QString flatten(QStringView text) {
@@ -97,9 +100,8 @@ ProfileDocument ProfileDocument::parse(const QByteArray& bytes) {
         if (trimmed.startsWith(u'[')) {
             const qsizetype close = trimmed.indexOf(u']');
             if (close > 0) {
-                doc.m_sections.append(Section{true, line.toString(),
-                                              trimBlanks(trimmed.mid(1, close - 1)).toString(),
-                                              {}});
+                doc.m_sections.append(Section{
+                    true, line.toString(), trimBlanks(trimmed.mid(1, close - 1)).toString(), {}});
                 continue;
             }
         }
@@ -177,8 +179,8 @@ void ProfileDocument::setValue(QStringView section, QStringView key, QStringView
     Section* target = findSection(section);
     if (!target) {
         Section& last = m_sections.back();
-        const bool endsBlank = last.lines.isEmpty() ? !last.hasHeader
-                                                    : trimBlanks(last.lines.back().text).isEmpty();
+        const bool endsBlank =
+            last.lines.isEmpty() ? !last.hasHeader : trimBlanks(last.lines.back().text).isEmpty();
         if (!endsBlank)
             last.lines.append(Line{});
         const QString name = flatten(trimBlanks(section));

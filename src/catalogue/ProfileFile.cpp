@@ -6,11 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
+#include <limits>
 #include <sys/stat.h>
 #include <time.h>
-
-#include <limits>
 
 namespace quillet::catalogue {
 
@@ -221,7 +219,9 @@ ProfileFile::Operation::Operation(ProfileFile& file) : m_file(file) {
         m_file.m_checkedInOperation = false;
 }
 
-ProfileFile::Operation::~Operation() { --m_file.m_operationDepth; }
+ProfileFile::Operation::~Operation() {
+    --m_file.m_operationDepth;
+}
 
 ProfileFile::Batch::Batch(ProfileFile& file) : m_file(file) {
     if (m_file.m_batchDepth == 0) {

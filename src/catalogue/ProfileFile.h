@@ -3,7 +3,6 @@
 #include "catalogue/ProfileDocument.h"
 
 #include <QString>
-
 #include <cstdint>
 
 struct stat;
