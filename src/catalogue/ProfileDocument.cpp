@@ -55,14 +55,22 @@ QString flatten(QStringView text) {
 } // namespace
 
 QString decodeProfileText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(body);
-    if (!utf8.hasError())
-        return text;
-    return decodeCp1252(body);
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    } else {
+        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(body);
+        if (utf8.hasError())
+            text = decodeCp1252(body);
+    }
+    // Some editors add a byte-order mark to one already there; none of them is text.
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(kByteOrderMark))
+        ++marks;
+    text.remove(0, marks);
+    return text;
 }
 
 ProfileDocument::Line ProfileDocument::makeLine(QString text) {
@@ -123,10 +131,6 @@ QByteArray ProfileDocument::serialize() const {
         for (const auto& line : section.lines)
             append(line.text);
     }
-    // A text that itself starts with a byte-order mark keeps it only behind a real one:
-    // the reader takes the first mark for the encoding's.
-    if (text.startsWith(QChar(kByteOrderMark)))
-        text.prepend(QChar(kByteOrderMark));
     return text.toUtf8();
 }
 

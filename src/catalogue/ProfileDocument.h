@@ -14,7 +14,7 @@ namespace quillet::catalogue {
 // Section and key names match without regard to case; the first occurrence wins.
 class ProfileDocument {
 public:
-    // Decodes UTF-8 (with or without a byte-order mark), UTF-16LE with a byte-order mark,
+    // Decodes UTF-8 (with or without byte-order marks), UTF-16LE with a byte-order mark,
     // and falls back to Windows-1252 for anything that is not valid UTF-8.
     static ProfileDocument parse(const QByteArray& bytes);
     // Always UTF-8, with the line breaks the parsed text used (CR LF unless it had LF only).

@@ -71,6 +71,10 @@ private slots:
         QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[Main]\nName=x\n") << "Main"
                                    << "Name"
                                    << "x";
+        QTest::newRow("repeated utf-8 bom")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Main]\nName=x\n") << "Main"
+            << "Name"
+            << "x";
         QTest::newRow("utf-16le bom")
             << QByteArray("\xFF\xFE[\0M\0]\0\r\0\n\0N\0=\0\xE9\0\r\0\n\0", 22) << "m"
             << "n" << QString::fromUtf8("é");
