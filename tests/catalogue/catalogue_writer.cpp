@@ -1,6 +1,7 @@
 // Helper of test_catalogue_kill: writes to a catalogue without end until it is killed.
 // Each round writes the round number to Main/Counter, then rewrites one record in a batch
-// (erased and written again, all keys carrying the round). See WriterPattern.h.
+// (erased and written again, all keys carrying the round), then prints the round: a round
+// printed is wholly written. See WriterPattern.h.
 #include "catalogue/ProfileFile.h"
 #include "catalogue/WriterPattern.h"
 
@@ -26,5 +27,7 @@ int main(int argc, char** argv) {
             file.writeString(QStringLiteral("Macro%1").arg(record), QString::fromLatin1(key),
                              writer_pattern::value(key, record, round));
         batch.commit();
+        std::printf("%d\n", round);
+        std::fflush(stdout);
     }
 }

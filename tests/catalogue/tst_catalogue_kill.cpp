@@ -7,12 +7,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 
 using namespace quillet::catalogue;
 namespace pattern = quillet::catalogue::writer_pattern;
@@ -51,8 +53,9 @@ class CatalogueKillTest : public QObject {
         stray.write("[Main]\r\nEntries=1\r\nCounter=999999\r\n[Macro1]\r\nName=torn");
     }
 
-    // Checks the catalogue and returns its counter through *counter.
-    void check(int previousCounter, int* counter) {
+    // Checks the catalogue and returns its counter through *counter; finished is the last
+    // round known to be wholly written.
+    void check(int finished, int* counter) {
         QFile raw(path());
         QVERIFY2(raw.open(QIODevice::ReadOnly), "the catalogue is gone");
         const QByteArray bytes = raw.readAll();
@@ -65,7 +68,7 @@ class CatalogueKillTest : public QObject {
                  pattern::kRecords);
         *counter = file.readInt(QStringLiteral("Main"), QStringLiteral("Counter"), -1);
         // A write that had finished before the kill is never undone.
-        QVERIFY(*counter >= previousCounter);
+        QVERIFY(*counter >= finished);
         for (int n = 1; n <= pattern::kRecords; ++n) {
             std::optional<int> recordRound;
             for (const char* key : pattern::kKeys) {
@@ -96,24 +99,29 @@ private slots:
         QVERIFY(QFile::exists(writer));
         auto* random = QRandomGenerator::global();
         int counter = 0;
-        int advanced = 0; // kills after which the writer had written something
         for (int kill = 0; kill < kKills; ++kill) {
             QProcess process;
             process.start(writer, {path()});
             QVERIFY(process.waitForStarted());
             QVERIFY(process.waitForReadyRead(10000));
-            QThread::usleep(random->bounded(1, 40000));
+            QCOMPARE(process.readLine(), QByteArray("ready\n"));
+            // Once it has finished a round, kill it at a random moment of the next two,
+            // whatever its speed.
+            QElapsedTimer round;
+            round.start();
+            while (!process.canReadLine())
+                QVERIFY(process.waitForReadyRead(10000));
+            const int finished = process.readLine().trimmed().toInt();
+            QVERIFY(finished > counter);
+            const qint64 roundUs = std::max<qint64>(round.nsecsElapsed() / 1000, 1000);
+            QThread::usleep(random->bounded(roundUs * 2));
             process.kill(); // SIGKILL
             QVERIFY(process.waitForFinished(10000));
             QCOMPARE(process.exitStatus(), QProcess::CrashExit);
-            const int previous = counter;
-            check(previous, &counter);
+            check(finished, &counter);
             if (QTest::currentTestFailed())
                 return;
-            advanced += counter > previous;
         }
-        // Most kills must have struck a writer at work, or nothing was tested.
-        QVERIFY2(advanced > kKills / 2, qPrintable(QString::number(advanced)));
         qInfo("%d rounds written over %d kills", counter, kKills);
     }
 
