@@ -84,12 +84,15 @@ ProfileFile::Identity ProfileFile::currentIdentity() const {
 // Time stamps advance in steps (a clock tick on most file systems, whole seconds on some).
 // A change made in the same step as the one we read, to the same inode and with the same
 // size, leaves the identity as it was; so the identity is trusted only once the file was
-// read well after its time stamp.
+// read well after its time stamp. A stamp far ahead of the clock (set by hand, or by a
+// remote clock) is trusted too: a later change carries the current time instead.
 bool ProfileFile::isSettled() const {
     constexpr std::int64_t tickMarginNs = 50'000'000;
     constexpr std::int64_t secondsMarginNs = 2'000'000'000;
     const bool wholeSeconds = m_identity.mtimeNs % 1000000000 == 0;
-    return m_readAtNs - m_identity.mtimeNs >= (wholeSeconds ? secondsMarginNs : tickMarginNs);
+    const std::int64_t margin = wholeSeconds ? secondsMarginNs : tickMarginNs;
+    const std::int64_t age = m_readAtNs - m_identity.mtimeNs;
+    return age >= margin || age <= -margin;
 }
 
 void ProfileFile::refresh() {

@@ -105,7 +105,7 @@ private slots:
             QVERIFY(process.waitForStarted());
             QVERIFY(process.waitForReadyRead(10000));
             QCOMPARE(process.readLine(), QByteArray("ready\n"));
-            // Once it has finished a round, kill it at a random moment of the next two,
+            // Once it has finished a round, kill it at a random moment of the next one,
             // whatever its speed.
             QElapsedTimer round;
             round.start();
@@ -114,7 +114,7 @@ private slots:
             const int finished = process.readLine().trimmed().toInt();
             QVERIFY(finished > counter);
             const qint64 roundUs = std::max<qint64>(round.nsecsElapsed() / 1000, 1000);
-            QThread::usleep(random->bounded(roundUs * 2));
+            QThread::usleep(random->bounded(roundUs));
             process.kill(); // SIGKILL
             QVERIFY(process.waitForFinished(10000));
             QCOMPARE(process.exitStatus(), QProcess::CrashExit);

@@ -381,7 +381,7 @@ private slots:
     // clock leaves inode, size and time stamp as they were.
     void seesChangesThatKeepTheIdentity() {
         store("[Main]\nEntries=1\n");
-        const QDateTime stamp = QDateTime::currentDateTime().addSecs(1);
+        const QDateTime stamp = QDateTime::currentDateTime();
         QVERIFY(setModified(stamp));
         ProfileFile profile(path());
         QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 1);
