@@ -1,7 +1,6 @@
 #include "catalogue/ProfileDocument.h"
 
 #include <QStringDecoder>
-
 #include <array>
 
 namespace quillet::catalogue {
@@ -16,12 +15,14 @@ constexpr std::array<char16_t, 32> kCp1252High{
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+constexpr char16_t kByteOrderMark = 0xFEFF;
+
 QString decodeCp1252(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+        *out++ = b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(b);
     }
     return text;
 }
@@ -30,7 +31,7 @@ bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QString trimBlanks(const QString& text) {
+QStringView trimBlanks(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isBlank(text[begin]))
@@ -40,22 +41,57 @@ QString trimBlanks(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A line break inside a name or value would split the line.
+QString flatten(QStringView text) {
+    QString flat = text.toString();
+    flat.replace(u'\r', u' ').replace(u'\n', u' ');
+    return flat;
+}
+
 } // namespace
 
 QString decodeProfileText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(body);
-    if (!utf8.hasError())
-        return text;
-    return decodeCp1252(body);
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    } else {
+        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8(body);
+        if (utf8.hasError())
+            text = decodeCp1252(body);
+    }
+    // Some editors add a byte-order mark to one already there; none of them is text.
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(kByteOrderMark))
+        ++marks;
+    text.remove(0, marks);
+    return text;
+}
+
+ProfileDocument::Line ProfileDocument::makeLine(QString text) {
+    Line line{std::move(text)};
+    const QStringView trimmed = trimBlanks(line.text);
+    if (trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+        return line;
+    const qsizetype equals = trimmed.indexOf(u'=');
+    if (equals <= 0)
+        return line;
+    const QStringView key = trimBlanks(trimmed.left(equals));
+    line.keyBegin = key.data() - line.text.constData();
+    line.keyLength = key.size();
+    line.equals = trimmed.data() - line.text.constData() + equals;
+    return line;
 }
 
 ProfileDocument ProfileDocument::parse(const QByteArray& bytes) {
     ProfileDocument doc;
-    const QString text = decodeProfileText(bytes);
+    const QString decoded = decodeProfileText(bytes);
+    const QStringView text(decoded);
     if (!text.isEmpty() && !text.contains(u"\r\n") && text.contains(u'\n'))
         doc.m_newline = QStringLiteral("\n");
     qsizetype start = 0;
@@ -63,25 +99,21 @@ ProfileDocument ProfileDocument::parse(const QByteArray& bytes) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
-        QString line = text.mid(start, end - start);
+        QStringView line = text.mid(start, end - start);
         if (line.endsWith(u'\r'))
             line.chop(1);
         start = end + 1;
 
-        const QString trimmed = trimBlanks(line);
+        const QStringView trimmed = trimBlanks(line);
         if (trimmed.startsWith(u'[')) {
             const qsizetype close = trimmed.indexOf(u']');
             if (close > 0) {
-                doc.m_sections.append(
-                    Section{true, line, trimBlanks(trimmed.mid(1, close - 1)), {}});
+                doc.m_sections.append(Section{
+                    true, line.toString(), trimBlanks(trimmed.mid(1, close - 1)).toString(), {}});
                 continue;
             }
         }
-        QString key;
-        const qsizetype equals = trimmed.indexOf(u'=');
-        if (equals > 0 && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#'))
-            key = trimBlanks(trimmed.left(equals));
-        doc.m_sections.back().lines.append({line, key});
+        doc.m_sections.back().lines.append(makeLine(line.toString()));
     }
     doc.reindex();
     return doc;
@@ -89,96 +121,95 @@ ProfileDocument ProfileDocument::parse(const QByteArray& bytes) {
 
 QByteArray ProfileDocument::serialize() const {
     QString text;
+    const auto append = [&](const QString& line) {
+        text += line;
+        text += m_newline;
+    };
     for (const auto& section : m_sections) {
-        if (section.hasHeader) {
-            text += section.header;
-            text += m_newline;
-        }
-        for (const auto& line : section.lines) {
-            text += line.text;
-            text += m_newline;
-        }
+        if (section.hasHeader)
+            append(section.header);
+        for (const auto& line : section.lines)
+            append(line.text);
     }
     return text.toUtf8();
 }
 
 void ProfileDocument::reindex() {
     m_index.clear();
+    m_lastFound = -1;
     // Backwards, so that of two sections with one name the first one wins.
     for (qsizetype i = m_sections.size() - 1; i >= 0; --i)
         if (m_sections[i].hasHeader)
             m_index.insert(m_sections[i].name.toCaseFolded(), i);
 }
 
-const ProfileDocument::Section* ProfileDocument::findSection(const QString& section) const {
-    const auto it = m_index.constFind(trimBlanks(section).toCaseFolded());
-    return it == m_index.cend() ? nullptr : &m_sections[*it];
-}
-
-ProfileDocument::Section* ProfileDocument::findSection(const QString& section) {
-    const auto it = m_index.constFind(trimBlanks(section).toCaseFolded());
-    return it == m_index.cend() ? nullptr : &m_sections[*it];
+const ProfileDocument::Section* ProfileDocument::findSection(QStringView section) const {
+    const QStringView wanted = trimBlanks(section);
+    if (m_lastFound >= 0 && sameName(m_sections[m_lastFound].name, wanted))
+        return &m_sections[m_lastFound];
+    const auto it = m_index.constFind(wanted.toString().toCaseFolded());
+    if (it == m_index.cend())
+        return nullptr;
+    m_lastFound = *it;
+    return &m_sections[*it];
 }
 
 namespace {
-template <typename Lines> auto findEntry(Lines& lines, const QString& key) {
-    const QString wanted = trimBlanks(key);
+template <typename Lines> auto findEntry(Lines& lines, QStringView key) {
+    const QStringView wanted = trimBlanks(key);
     for (auto it = lines.begin(); it != lines.end(); ++it)
-        if (!it->key.isEmpty() && it->key.compare(wanted, Qt::CaseInsensitive) == 0)
+        if (it->keyLength > 0 && sameName(it->key(), wanted))
             return it;
     return lines.end();
 }
 } // namespace
 
-std::optional<QString> ProfileDocument::value(const QString& section, const QString& key) const {
+std::optional<QString> ProfileDocument::value(QStringView section, QStringView key) const {
     const Section* found = findSection(section);
     if (!found)
         return std::nullopt;
     const auto entry = findEntry(found->lines, key);
     if (entry == found->lines.end())
         return std::nullopt;
-    QString value = trimBlanks(entry->text.mid(entry->text.indexOf(u'=') + 1));
+    QStringView value = trimBlanks(QStringView(entry->text).mid(entry->equals + 1));
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
         value = value.mid(1, value.size() - 2);
-    return value;
+    return value.toString();
 }
 
-void ProfileDocument::setValue(const QString& section, const QString& key, const QString& value) {
-    // A line break inside a value would split the line and corrupt the file.
-    QString flat = value;
-    flat.replace(u'\r', u' ').replace(u'\n', u' ');
-    const QString keyName = trimBlanks(key);
+void ProfileDocument::setValue(QStringView section, QStringView key, QStringView value) {
+    const QString flat = flatten(value);
     Section* target = findSection(section);
     if (!target) {
         Section& last = m_sections.back();
         const bool endsBlank =
             last.lines.isEmpty() ? !last.hasHeader : trimBlanks(last.lines.back().text).isEmpty();
         if (!endsBlank)
-            last.lines.append({QString(), QString()});
-        const QString name = trimBlanks(section);
+            last.lines.append(Line{});
+        const QString name = flatten(trimBlanks(section));
         m_sections.append(Section{true, u'[' + name + u']', name, {}});
         m_index.insert(name.toCaseFolded(), m_sections.size() - 1);
         target = &m_sections.back();
     }
-    auto entry = findEntry(target->lines, keyName);
+    auto entry = findEntry(target->lines, key);
     if (entry != target->lines.end()) {
-        entry->text = entry->key + u'=' + flat;
+        *entry = makeLine(entry->key().toString() + u'=' + flat);
         return;
     }
     // A new key goes after the last non-blank line of its section.
     qsizetype insertAt = target->lines.size();
     while (insertAt > 0 && trimBlanks(target->lines[insertAt - 1].text).isEmpty())
         --insertAt;
-    target->lines.insert(insertAt, {keyName + u'=' + flat, keyName});
+    target->lines.insert(insertAt, makeLine(flatten(trimBlanks(key)) + u'=' + flat));
 }
 
-void ProfileDocument::eraseSection(const QString& section) {
-    const auto it = m_index.constFind(trimBlanks(section).toCaseFolded());
-    if (it == m_index.cend())
-        return;
-    m_sections.removeAt(*it);
-    reindex();
+void ProfileDocument::eraseSection(QStringView section) {
+    const QStringView wanted = trimBlanks(section);
+    const auto erased = m_sections.removeIf(
+        [&](const Section& s) { return s.hasHeader && sameName(s.name, wanted); });
+    if (erased > 0)
+        reindex();
 }
 
 } // namespace quillet::catalogue

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-
+#include <QStringView>
 #include <optional>
 
 namespace quillet::catalogue {
@@ -14,20 +14,30 @@ namespace quillet::catalogue {
 // Section and key names match without regard to case; the first occurrence wins.
 class ProfileDocument {
 public:
-    // Decodes UTF-8 (with or without a byte-order mark), UTF-16LE with a byte-order mark,
+    // Decodes UTF-8 (with or without byte-order marks), UTF-16LE with a byte-order mark,
     // and falls back to Windows-1252 for anything that is not valid UTF-8.
     static ProfileDocument parse(const QByteArray& bytes);
+    // Always UTF-8, with the line breaks the parsed text used (CR LF unless it had LF only).
     QByteArray serialize() const;
 
     // The value as stored: blanks around it and one pair of enclosing quotes removed.
-    std::optional<QString> value(const QString& section, const QString& key) const;
-    void setValue(const QString& section, const QString& key, const QString& value);
-    void eraseSection(const QString& section);
+    std::optional<QString> value(QStringView section, QStringView key) const;
+    // Line breaks inside the names or the value become blanks: they would split the line.
+    // Names are the program's own; brackets, "=" or a leading ";" in one would make the
+    // line read back as something else.
+    void setValue(QStringView section, QStringView key, QStringView value);
+    // Removes every section of that name, with its header and all its keys.
+    void eraseSection(QStringView section);
 
 private:
     struct Line {
         QString text;
-        QString key; // empty for blank lines, comments and anything else
+        // The key is text[keyBegin, keyBegin + keyLength); keyLength is 0 for blank
+        // lines, comments and anything else that holds no key.
+        qsizetype keyBegin = 0;
+        qsizetype keyLength = 0;
+        qsizetype equals = 0;
+        QStringView key() const { return QStringView(text).mid(keyBegin, keyLength); }
     };
     // A section header and the lines up to the next header; the lines before the first
     // header form a section without a header.
@@ -38,12 +48,17 @@ private:
         QList<Line> lines;
     };
 
-    Section* findSection(const QString& section);
-    const Section* findSection(const QString& section) const;
+    static Line makeLine(QString text);
+    const Section* findSection(QStringView section) const;
+    Section* findSection(QStringView section) {
+        return const_cast<Section*>(std::as_const(*this).findSection(section));
+    }
     void reindex();
 
     QList<Section> m_sections{Section{}};
-    QHash<QString, qsizetype> m_index; // folded name -> first section of that name
+    QHash<QString, qsizetype> m_index; // case-folded name -> first section of that name
+    // The section found last: reads come key after key of one section.
+    mutable qsizetype m_lastFound = -1;
     QString m_newline = QStringLiteral("\r\n");
 };
 

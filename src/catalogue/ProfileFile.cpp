@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <limits>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace quillet::catalogue {
 
@@ -52,34 +52,85 @@ std::optional<int> parseProfileInt(const QString& text) {
     return static_cast<int>(magnitude);
 }
 
-ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
+ProfileFile::ProfileFile(QString path)
+    : m_path(std::move(path)), m_nativePath(QFile::encodeName(m_path)) {}
+
+namespace {
+
+std::int64_t nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+std::int64_t nowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+} // namespace
+
+ProfileFile::Identity ProfileFile::identityOf(const struct stat& info) {
+    return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim)};
+}
 
 ProfileFile::Identity ProfileFile::currentIdentity() const {
     struct stat info {};
-    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+    if (::stat(m_nativePath.constData(), &info) != 0)
         return {};
-    return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return identityOf(info);
+}
+
+// Time stamps advance in steps (a clock tick on most file systems, whole seconds on some).
+// A change made in the same step as the one we read, to the same inode and with the same
+// size, leaves the identity as it was; so the identity is trusted only once the file was
+// read well after its time stamp. A stamp far ahead of the clock (set by hand, or by a
+// remote clock) is trusted too: a later change carries the current time instead.
+bool ProfileFile::isSettled() const {
+    constexpr std::int64_t tickMarginNs = 50'000'000;
+    constexpr std::int64_t secondsMarginNs = 2'000'000'000;
+    const bool wholeSeconds = m_identity.mtimeNs % 1000000000 == 0;
+    const std::int64_t margin = wholeSeconds ? secondsMarginNs : tickMarginNs;
+    const std::int64_t age = m_readAtNs - m_identity.mtimeNs;
+    return age >= margin || age <= -margin;
+}
+
+void ProfileFile::refresh() {
+    if (m_loaded && currentIdentity() == m_identity && isSettled())
+        return;
+    const std::int64_t readAt = nowNs();
+    QFile file(m_path);
+    QByteArray bytes;
+    Identity identity;
+    m_unreadable = false;
+    if (file.open(QIODevice::ReadOnly)) {
+        struct stat info {};
+        if (::fstat(file.handle(), &info) == 0)
+            identity = identityOf(info);
+        bytes = file.readAll();
+        m_unreadable = file.error() != QFileDevice::NoError;
+    } else {
+        identity = currentIdentity();
+        m_unreadable = identity.exists;
+    }
+    // Unchanged contents (a file touched, or a check within the time stamp's step) keep
+    // the parsed document.
+    if (!m_loaded || bytes != m_bytes) {
+        m_document = ProfileDocument::parse(bytes);
+        m_bytes = std::move(bytes);
+    }
+    m_identity = identity;
+    m_readAtNs = readAt;
+    m_loaded = true;
 }
 
 const ProfileDocument& ProfileFile::document() {
     // Inside an operation or a batch the file is looked at once; a batch keeps its own
     // pending changes.
-    const bool checked = (m_operationDepth > 0 || m_batchDepth > 0) && m_checkedInOperation;
-    if (!checked && m_batchDepth == 0) {
-        const Identity now = currentIdentity();
-        if (!m_loaded || now != m_identity) {
-            QFile file(m_path);
-            QByteArray bytes;
-            if (now.exists && file.open(QIODevice::ReadOnly))
-                bytes = file.readAll();
-            m_document = ProfileDocument::parse(bytes);
-            m_identity = now;
-            m_loaded = true;
-        }
-    }
-    if (m_operationDepth > 0 || m_batchDepth > 0)
+    const bool scoped = m_operationDepth > 0 || m_batchDepth > 0;
+    if (m_batchDepth == 0 && !(scoped && m_checkedInOperation))
+        refresh();
+    if (scoped)
         m_checkedInOperation = true;
     return m_document;
 }
@@ -111,6 +162,8 @@ bool ProfileFile::readBool(const QString& section, const QString& key, bool fall
 void ProfileFile::change(const auto& edit) {
     if (m_batchDepth == 0)
         document(); // start from what is on disk now
+    if (m_unreadable)
+        failWrite();
     edit(m_document);
     if (m_batchDepth == 0)
         store();
@@ -132,18 +185,35 @@ void ProfileFile::eraseSection(const QString& section) {
     change([&](ProfileDocument& doc) { doc.eraseSection(section); });
 }
 
+void ProfileFile::forget() {
+    m_loaded = false;
+    m_checkedInOperation = false;
+}
+
+void ProfileFile::failWrite() {
+    forget(); // the file holds what it held before; read it again next time
+    throw RuntimeError(QStringLiteral("Unable to write to %1").arg(m_path));
+}
+
 void ProfileFile::store() {
-    const QFileInfo info(m_path);
-    QDir().mkpath(info.absolutePath());
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // QSaveFile writes a temporary file in the same folder, syncs it to disk and renames it
+    // over the catalogue: a process killed at any moment leaves the old or the new file.
     QSaveFile file(m_path);
-    const QByteArray bytes = m_document.serialize();
-    const bool ok =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok) {
-        forget(); // the file holds what it held before; read it again next time
-        throw RuntimeError(QStringLiteral("Unable to write to %1").arg(m_path));
-    }
-    m_identity = currentIdentity();
+    QByteArray bytes = m_document.serialize();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        failWrite();
+    // The identity of what is about to replace the file, taken before the rename so that
+    // it can only describe our own bytes.
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0)
+        failWrite();
+    const std::int64_t writtenAt = nowNs();
+    if (!file.commit())
+        failWrite();
+    m_identity = identityOf(info);
+    m_readAtNs = writtenAt;
+    m_bytes = std::move(bytes);
     m_loaded = true;
 }
 
@@ -165,9 +235,14 @@ ProfileFile::Batch::Batch(ProfileFile& file) : m_file(file) {
 }
 
 void ProfileFile::Batch::commit() {
+    if (m_done)
+        return;
     m_done = true;
-    if (--m_file.m_batchDepth == 0)
-        m_file.store();
+    if (--m_file.m_batchDepth > 0)
+        return;
+    if (m_file.m_unreadable)
+        m_file.failWrite();
+    m_file.store();
 }
 
 ProfileFile::Batch::~Batch() {

@@ -3,8 +3,9 @@
 #include "catalogue/ProfileDocument.h"
 
 #include <QString>
-
 #include <cstdint>
+
+struct stat;
 
 namespace quillet::catalogue {
 
@@ -25,8 +26,9 @@ public:
     int readInt(const QString& section, const QString& key, int fallback);
     bool readBool(const QString& section, const QString& key, bool fallback);
 
-    // Each raises "Unable to write to <path>" when the file cannot be written; the
-    // value is then not written.
+    // Each raises "Unable to write to <path>" when the file cannot be written, and also
+    // when it exists but cannot be read (writing would lose what it holds); the value is
+    // then not written.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInt(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
@@ -52,7 +54,7 @@ public:
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
-        void commit();
+        void commit(); // once; raises as the writes do
 
     private:
         ProfileFile& m_file;
@@ -60,6 +62,8 @@ public:
     };
 
 private:
+    // What stat tells of the file; two equal identities mean an unchanged file unless
+    // the file changed within the resolution of its time stamps (see isSettled).
     struct Identity {
         bool exists = false;
         std::uint64_t device = 0;
@@ -69,16 +73,24 @@ private:
         bool operator==(const Identity&) const = default;
     };
 
+    static Identity identityOf(const struct stat& info);
     Identity currentIdentity() const;
+    bool isSettled() const;
+    void refresh();
     const ProfileDocument& document();
     void change(const auto& edit);
     void store();
-    void forget() { m_loaded = false; }
+    void forget();
+    [[noreturn]] void failWrite();
 
     QString m_path;
+    QByteArray m_nativePath;
     ProfileDocument m_document;
+    QByteArray m_bytes; // the file's contents that m_document was parsed from
     Identity m_identity;
+    std::int64_t m_readAtNs = 0; // when m_bytes were read (or written)
     bool m_loaded = false;
+    bool m_unreadable = false; // the file exists but could not be read
     int m_operationDepth = 0;
     int m_batchDepth = 0;
     bool m_checkedInOperation = false;

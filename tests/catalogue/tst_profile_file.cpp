@@ -1,7 +1,9 @@
 #include "catalogue/ProfileFile.h"
 #include "platform/RuntimeError.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,12 +12,19 @@ using quillet::catalogue::ProfileFile;
 class ProfileFileTest : public QObject {
     Q_OBJECT
 
+    static constexpr int kFallback = -999;
+
     QTemporaryDir m_dir;
     QString path() const { return m_dir.filePath(QStringLiteral("macros.ini")); }
     void store(const QByteArray& bytes) {
         QFile file(path());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
+    }
+    bool setModified(const QDateTime& time) {
+        QFile file(path());
+        return file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(time, QFileDevice::FileModificationTime);
     }
     QByteArray stored() {
         QFile file(path());
@@ -62,6 +71,62 @@ private slots:
         QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF[Main]\nName=x\n") << "Main"
                                    << "Name"
                                    << "x";
+        QTest::newRow("repeated utf-8 bom")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Main]\nName=x\n") << "Main"
+            << "Name"
+            << "x";
+        QTest::newRow("utf-16le bom")
+            << QByteArray("\xFF\xFE[\0M\0]\0\r\0\n\0N\0=\0\xE9\0\r\0\n\0", 22) << "m"
+            << "n" << QString::fromUtf8("é");
+        QTest::newRow("windows-1252 undefined byte")
+            << QByteArray("[Main]\nName=a\x81\x9D\n") << "Main"
+            << "Name"
+            << "a\u0081\u009D";
+        QTest::newRow("truncated utf-8 is windows-1252")
+            << QByteArray("[Main]\nName=\xC3") << "Main"
+            << "Name" << QString::fromUtf8("Ã");
+        QTest::newRow("section name in other case, non-ascii")
+            << QByteArray("[Caf\xC3\xA9]\nName=x\n") << QString::fromUtf8("CAFÉ") << "NAME"
+            << "x";
+        QTest::newRow("key with a blank inside") << QByteArray("[Main]\nShow Hints=0\n") << "Main"
+                                                 << "show hints"
+                                                 << "0";
+        QTest::newRow("equals sign in value") << QByteArray("[Main]\nName=a=b\n") << "Main"
+                                              << "Name"
+                                              << "a=b";
+        QTest::newRow("single quotes removed") << QByteArray("[Main]\nName='x y'\n") << "Main"
+                                               << "Name"
+                                               << "x y";
+        QTest::newRow("unmatched quotes kept") << QByteArray("[Main]\nName=\"x'\n") << "Main"
+                                               << "Name"
+                                               << "\"x'";
+        QTest::newRow("lone quote kept") << QByteArray("[Main]\nName=\"\n") << "Main"
+                                         << "Name"
+                                         << "\"";
+        QTest::newRow("text after the header") << QByteArray("[Main] ; notes\nName=x\n") << "Main"
+                                               << "Name"
+                                               << "x";
+        QTest::newRow("hash comment ignored") << QByteArray("[Main]\n#Name=c\n") << "Main"
+                                              << "Name"
+                                              << "default";
+        QTest::newRow("key before any section") << QByteArray("Name=x\n[Main]\n") << "Main"
+                                                << "Name"
+                                                << "default";
+        QTest::newRow("key of the next section")
+            << QByteArray("[Main]\n[Other]\nName=x\n") << "Main"
+            << "Name"
+            << "default";
+        QTest::newRow("first of two sections")
+            << QByteArray("[Main]\nName=a\n[main]\nName=b\nType=2\n") << "Main"
+            << "Type"
+            << "default";
+        QTest::newRow("no final line break") << QByteArray("[Main]\r\nName=last") << "Main"
+                                             << "Name"
+                                             << "last";
+        QTest::newRow("header without bracket is no header")
+            << QByteArray("[Main]\n[Broken\nName=x\n") << "Main"
+            << "Name"
+            << "x";
     }
     void readsText() {
         QFETCH(QByteArray, file);
@@ -82,30 +147,181 @@ private slots:
         QTest::newRow("0x") << QByteArray("0x4041") << 16449;
         QTest::newRow("0X") << QByteArray("0X4041") << 16449;
         QTest::newRow("dollar") << QByteArray("$4041") << 16449;
-        QTest::newRow("0x alone") << QByteArray("0x") << -1;
+        QTest::newRow("0x alone") << QByteArray("0x") << kFallback;
+        QTest::newRow("$ alone") << QByteArray("$") << kFallback;
+        QTest::newRow("sign alone") << QByteArray("-") << kFallback;
         QTest::newRow("0 alone") << QByteArray("0") << 0;
-        QTest::newRow("trailing junk") << QByteArray("12abc") << -1;
-        QTest::newRow("fraction") << QByteArray("1.5") << -1;
-        QTest::newRow("empty") << QByteArray("") << -1;
-        QTest::newRow("overflow") << QByteArray("99999999999") << -1;
+        QTest::newRow("minus zero") << QByteArray("-0") << 0;
+        QTest::newRow("lower-case hex") << QByteArray("0xff") << 255;
+        QTest::newRow("bad hex digit") << QByteArray("0x1g") << kFallback;
+        QTest::newRow("signed hex") << QByteArray("-$10") << kFallback;
+        QTest::newRow("trailing junk") << QByteArray("12abc") << kFallback;
+        QTest::newRow("blank inside") << QByteArray("1 2") << kFallback;
+        QTest::newRow("blanks around") << QByteArray("  42  ") << 42;
+        QTest::newRow("quoted") << QByteArray("\"42\"") << 42;
+        QTest::newRow("fraction") << QByteArray("1.5") << kFallback;
+        QTest::newRow("empty") << QByteArray("") << kFallback;
+        QTest::newRow("full-width digit") << QByteArray("\xEF\xBC\x91") << kFallback;
+        QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+        QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
+        QTest::newRow("just too large") << QByteArray("2147483648") << kFallback;
+        QTest::newRow("overflow") << QByteArray("99999999999") << kFallback;
         QTest::newRow("full hex") << QByteArray("$FFFFFFFF") << -1;
+        QTest::newRow("hex sign bit") << QByteArray("0x80000000") << int(-2147483647 - 1);
+        QTest::newRow("hex too long") << QByteArray("$100000000") << kFallback;
+        QTest::newRow("hex leading zeros") << QByteArray("0x000000000041") << 65;
     }
     void readsIntegers() {
         QFETCH(QByteArray, value);
         QFETCH(int, expected);
         store("[Main]\nEntries=" + value + "\n");
         ProfileFile profile(path());
-        QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), -1), expected);
+        QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), kFallback),
+                 expected);
     }
 
+    void cutsLongTextAt1023_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        const QString digits = QString(2000, u'7');
+        QTest::newRow("1022 kept") << digits.left(1022) << digits.left(1022);
+        QTest::newRow("1023 kept") << digits.left(1023) << digits.left(1023);
+        QTest::newRow("1024 cut") << digits.left(1024) << digits.left(1023);
+        QTest::newRow("2000 cut") << digits << digits.left(1023);
+        // A character outside the basic plane is never cut in half.
+        const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+        QTest::newRow("pair across the cut")
+            << digits.left(1022) + clef + u'x' << digits.left(1022);
+        QTest::newRow("pair before the cut")
+            << digits.left(1021) + clef + u'x' << digits.left(1021) + clef;
+        const QString handles = QStringLiteral("1234,5678,").repeated(150);
+        QTest::newRow("handle list") << handles << handles.left(1023);
+    }
     void cutsLongTextAt1023() {
-        store("[Macro1]\nFoundHandle=" + QByteArray(2000, '7') + "\n");
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        store("[Macro1]\nFoundHandle=" + stored.toUtf8() + "\n");
         ProfileFile profile(path());
-        QCOMPARE(
-            profile.readString(QStringLiteral("Macro1"), QStringLiteral("FoundHandle"), {}).size(),
-            1023);
+        QCOMPARE(profile.readString(QStringLiteral("Macro1"), QStringLiteral("FoundHandle"), {}),
+                 expected);
     }
 
+    void readsBooleans_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("whenFalse"); // read with the default false
+        QTest::addColumn<bool>("whenTrue");  // read with the default true
+        QTest::newRow("one") << QByteArray("[Main]\nFirstRun=1\n") << true << true;
+        QTest::newRow("zero") << QByteArray("[Main]\nFirstRun=0\n") << false << false;
+        QTest::newRow("any non-zero") << QByteArray("[Main]\nFirstRun=-2\n") << true << true;
+        QTest::newRow("hex zero") << QByteArray("[Main]\nFirstRun=0x0\n") << false << false;
+        QTest::newRow("word") << QByteArray("[Main]\nFirstRun=true\n") << false << true;
+        QTest::newRow("empty") << QByteArray("[Main]\nFirstRun=\n") << false << true;
+        QTest::newRow("missing") << QByteArray("[Main]\n") << false << true;
+    }
+    void readsBooleans() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, whenFalse);
+        QFETCH(bool, whenTrue);
+        store(file);
+        ProfileFile profile(path());
+        QCOMPARE(profile.readBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false),
+                 whenFalse);
+        QCOMPARE(profile.readBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), true),
+                 whenTrue);
+    }
+
+    void missingFileReadsDefaultsAndFirstWriteCreatesIt() {
+        const QString nested = m_dir.filePath(QStringLiteral("new/folder/macros.ini"));
+        ProfileFile profile(nested);
+        QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 0);
+        QCOMPARE(profile.readString(QStringLiteral("Main"), QStringLiteral("WaitForSeparator"),
+                                    QStringLiteral("~~")),
+                 QStringLiteral("~~"));
+        QVERIFY(!QFile::exists(nested));
+        profile.writeBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false);
+        QFile file(nested);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Main]\r\nFirstRun=0\r\n"));
+    }
+
+    // Each row: the file before, one write, the whole file after.
+    void writesOneKey_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replace keeps the stored spelling")
+            << QByteArray("[Macro1]\r\n  FileName = a.key\r\nType=4\r\n") << "MACRO1"
+            << "Filename"
+            << "b.key" << QByteArray("[Macro1]\r\nFileName=b.key\r\nType=4\r\n");
+        QTest::newRow("new key before the blank line")
+            << QByteArray("[Main]\r\nEntries=1\r\n\r\n[Macro1]\r\nName=a\r\n") << "Main"
+            << "FirstRun"
+            << "0" << QByteArray("[Main]\r\nEntries=1\r\nFirstRun=0\r\n\r\n[Macro1]\r\nName=a\r\n");
+        QTest::newRow("line feeds stay line feeds") << QByteArray("[Main]\nEntries=1\n") << "Main"
+                                                    << "Entries"
+                                                    << "2" << QByteArray("[Main]\nEntries=2\n");
+        QTest::newRow("missing final line break")
+            << QByteArray("[Main]\nEntries=1") << "Other"
+            << "x"
+            << "y" << QByteArray("[Main]\nEntries=1\n\n[Other]\nx=y\n");
+        QTest::newRow("comments and unknown lines kept")
+            << QByteArray("; top\n[Main]\n; inside\nnonsense\nEntries=1\n# end\n") << "Main"
+            << "Entries"
+            << "7" << QByteArray("; top\n[Main]\n; inside\nnonsense\nEntries=7\n# end\n");
+        QTest::newRow("the first of two sections")
+            << QByteArray("[Main]\nx=1\n[MAIN]\nx=2\n") << "main"
+            << "x"
+            << "3" << QByteArray("[Main]\nx=3\n[MAIN]\nx=2\n");
+        QTest::newRow("line breaks in the value")
+            << QByteArray("[Main]\n") << "Main"
+            << "Name"
+            << "two\r\nlines" << QByteArray("[Main]\nName=two  lines\n");
+        QTest::newRow("empty value") << QByteArray("[Macro1]\nFoundHandle=12,34\n") << "Macro1"
+                                     << "FoundHandle"
+                                     << "" << QByteArray("[Macro1]\nFoundHandle=\n");
+        QTest::newRow("windows-1252 file becomes utf-8")
+            << QByteArray("[Main]\r\nName=Caf\xE9\r\n") << "Main"
+            << "Other"
+            << "\u20AC" << QByteArray("[Main]\r\nName=Caf\xC3\xA9\r\nOther=\xE2\x82\xAC\r\n");
+        QTest::newRow("empty file") << QByteArray() << "Main"
+                                    << "Entries"
+                                    << "1" << QByteArray("[Main]\r\nEntries=1\r\n");
+    }
+    void writesOneKey() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        store(before);
+        ProfileFile profile(path());
+        profile.writeString(section, key, value);
+        QCOMPARE(stored(), after);
+        QCOMPARE(ProfileFile(path()).readString(section, key, QStringLiteral("missing")),
+                 QString(value).replace(u'\r', u' ').replace(u'\n', u' '));
+    }
+
+    void writesIntegersAndBooleans() {
+        QFile::remove(path());
+        ProfileFile profile(path());
+        profile.writeInt(QStringLiteral("Macro1"), QStringLiteral("HotKey"), 16449);
+        profile.writeInt(QStringLiteral("Macro1"), QStringLiteral("Type"), -3);
+        profile.writeBool(QStringLiteral("Main"), QStringLiteral("Show Hints"), true);
+        profile.writeBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false);
+        QCOMPARE(stored(), QByteArray("[Macro1]\r\nHotKey=16449\r\nType=-3\r\n\r\n"
+                                      "[Main]\r\nShow Hints=1\r\nFirstRun=0\r\n"));
+    }
+
+    void keepsFilePermissions() {
+        store("[Main]\nEntries=1\n");
+        const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(path(), mode));
+        ProfileFile(path()).writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), 2);
+        const auto others = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFile::permissions(path()) & ~others, mode);
+    }
     void writesKeepTheRestOfTheFile() {
         store("; my notes\r\n[Main]\r\nEntries=1\r\n\r\n[Other]\r\nx=1\r\n");
         ProfileFile profile(path());
@@ -117,13 +333,40 @@ private slots:
                                       "[Other]\r\nx=1\r\n\r\n[Macro1]\r\nName=A\r\n"));
     }
 
+    void erasesSection_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("middle") << QByteArray("[Main]\nEntries=2\n[Macro1]\nName=a\nType=1\n"
+                                              "[Macro2]\nName=b\n")
+                                << "MACRO1" << QByteArray("[Main]\nEntries=2\n[Macro2]\nName=b\n");
+        QTest::newRow("last, with its blank line and comments")
+            << QByteArray("[Main]\nEntries=1\n\n[Macro1]\n; about a\nName=a\n\n") << "macro1"
+            << QByteArray("[Main]\nEntries=1\n\n");
+        QTest::newRow("every copy")
+            << QByteArray("[Macro1]\nName=a\n[Main]\nx=1\n[macro1]\nTrigger=t\n") << "Macro1"
+            << QByteArray("[Main]\nx=1\n");
+        QTest::newRow("missing section")
+            << QByteArray("; c\n[Main]\nx=1\n") << "Macro9" << QByteArray("; c\n[Main]\nx=1\n");
+        QTest::newRow("lines before the first header stay")
+            << QByteArray("; head\n[Macro1]\nName=a\n") << "Macro1" << QByteArray("; head\n");
+    }
     void erasesSection() {
-        store("[Main]\nEntries=2\n[Macro1]\nName=a\nType=1\n[Macro2]\nName=b\n");
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, after);
+        store(before);
         ProfileFile profile(path());
-        profile.eraseSection(QStringLiteral("MACRO1"));
-        QCOMPARE(stored(), QByteArray("[Main]\nEntries=2\n[Macro2]\nName=b\n"));
-        QCOMPARE(profile.readString(QStringLiteral("Macro1"), QStringLiteral("Name"), "gone"),
-                 QStringLiteral("gone"));
+        profile.eraseSection(section);
+        QCOMPARE(stored(), after);
+        for (const QString& key : {QStringLiteral("Name"), QStringLiteral("Trigger")})
+            QCOMPARE(profile.readString(section, key, QStringLiteral("gone")),
+                     QStringLiteral("gone"));
+        // A record written again after erasing starts empty, at the end of the file.
+        profile.writeString(section, QStringLiteral("Name"), QStringLiteral("new"));
+        QCOMPARE(profile.readString(section, QStringLiteral("Type"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+        QVERIFY(stored().endsWith("Name=new" + QByteArray(before.contains('\r') ? "\r\n" : "\n")));
     }
 
     void seesWritesOfOtherProcesses() {
@@ -132,6 +375,51 @@ private slots:
         QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 1);
         store("[Main]\nEntries=22\n"); // same size would not be enough to tell, the inode does
         QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 22);
+    }
+
+    // An editor that rewrites the file in place within one step of the file system's
+    // clock leaves inode, size and time stamp as they were.
+    void seesChangesThatKeepTheIdentity() {
+        store("[Main]\nEntries=1\n");
+        const QDateTime stamp = QDateTime::currentDateTime();
+        QVERIFY(setModified(stamp));
+        ProfileFile profile(path());
+        QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 1);
+        const auto modified = QFileInfo(path()).fileTime(QFileDevice::FileModificationTime);
+        store("[Main]\nEntries=2\n");
+        QVERIFY(setModified(stamp));
+        QCOMPARE(QFileInfo(path()).fileTime(QFileDevice::FileModificationTime), modified);
+        QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 2);
+        // A write starts from what the file holds now, not from what was read before.
+        store("[Main]\nEntries=3\n");
+        QVERIFY(setModified(stamp));
+        profile.writeString(QStringLiteral("Main"), QStringLiteral("FirstRun"),
+                            QStringLiteral("0"));
+        QCOMPARE(stored(), QByteArray("[Main]\nEntries=3\nFirstRun=0\n"));
+    }
+
+    void twoReadersSeeEachOthersWrites() {
+        QFile::remove(path());
+        ProfileFile first(path());
+        ProfileFile second(path());
+        for (int i = 1; i <= 20; ++i) {
+            ProfileFile& writer = i % 2 ? first : second;
+            ProfileFile& reader = i % 2 ? second : first;
+            writer.writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), i % 10);
+            QCOMPARE(reader.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), -1), i % 10);
+            ProfileFile::Operation operation(reader);
+            QCOMPARE(reader.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), -1), i % 10);
+        }
+    }
+
+    void operationReadsItsOwnWrites() {
+        store("[Main]\nEntries=1\n");
+        ProfileFile profile(path());
+        ProfileFile::Operation operation(profile);
+        QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 1);
+        profile.writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), 2);
+        QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 2);
+        QCOMPARE(stored(), QByteArray("[Main]\nEntries=2\n"));
     }
 
     void batchWritesOnceAndDiscardsOnError() {
@@ -151,6 +439,24 @@ private slots:
         } catch (const std::runtime_error&) {
         }
         QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 5);
+    }
+
+    // The catalogue is readable, but no temporary file can be made beside it.
+    void failedWriteLeavesNothingBehind() {
+        ProfileFile profile(QStringLiteral("/proc/self/status"));
+        ProfileFile::Operation operation(profile);
+        QCOMPARE(profile.readString(QStringLiteral("Main"), QStringLiteral("Name"), "none"),
+                 QStringLiteral("none"));
+        QVERIFY_THROWS_EXCEPTION(quillet::RuntimeError,
+                                 profile.writeString(QStringLiteral("Main"), QStringLiteral("Name"),
+                                                     QStringLiteral("lost")));
+        QCOMPARE(profile.readString(QStringLiteral("Main"), QStringLiteral("Name"), "none"),
+                 QStringLiteral("none"));
+        ProfileFile::Batch batch(profile);
+        profile.writeString(QStringLiteral("Main"), QStringLiteral("Name"), QStringLiteral("lost"));
+        QVERIFY_THROWS_EXCEPTION(quillet::RuntimeError, batch.commit());
+        QCOMPARE(profile.readString(QStringLiteral("Main"), QStringLiteral("Name"), "none"),
+                 QStringLiteral("none"));
     }
 
     void failedWriteRaisesWithPath() {
