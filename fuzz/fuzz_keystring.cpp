@@ -5,7 +5,6 @@
 #include "platform/fake/FakeKeyboard.h"
 
 #include <QCoreApplication>
-
 #include <cstdint>
 #include <cstdlib>
 

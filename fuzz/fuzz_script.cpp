@@ -6,7 +6,6 @@
 #include "runtime/ScriptFixture.h"
 
 #include <QCoreApplication>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -46,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     f->fake.keyboard.events.clear();
     f->keyState = {};
-    f->writeFile(QStringLiteral("m1.key"), QByteArray(reinterpret_cast<const char*>(data),
-                                                      qsizetype(size)));
+    f->writeFile(QStringLiteral("m1.key"),
+                 QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     try {
         f->dispatcher.processHotKey(1);
     } catch (const RuntimeError&) {

@@ -4,7 +4,6 @@
 #include "platform/RuntimeError.h"
 
 #include <QCoreApplication>
-
 #include <array>
 #include <optional>
 #include <string>
@@ -20,14 +19,14 @@ struct KeyName {
 
 // Searched from the first row; the second SHIFT row can never win.
 constexpr std::array<KeyName, 38> KeyNameTable{{
-    {"CTRL", 0x11},   {"ALT", 0x12},   {"MENU", 0x12},  {"SHIFT", 0x10}, {"SPACE", 0x20},
-    {"F1", 0x70},     {"F2", 0x71},    {"F3", 0x72},    {"F4", 0x73},    {"F5", 0x74},
-    {"F6", 0x75},     {"F7", 0x76},    {"F8", 0x77},    {"F9", 0x78},    {"F10", 0x79},
-    {"F11", 0x7A},    {"F12", 0x7B},   {"INSERT", 0x2D}, {"DELETE", 0x2E}, {"DEL", 0x2E},
-    {"HOME", 0x24},   {"END", 0x23},   {"PGUP", 0x21},  {"PGDN", 0x22},  {"TAB", 0x09},
-    {"ENTER", 0x0D},  {"BKSP", 0x08},  {"PRTSC", 0x2C}, {"SHIFT", 0x10}, {"ESCAPE", 0x1B},
-    {"ESC", 0x1B},    {"UP", 0x26},    {"DOWN", 0x28},  {"LEFT", 0x25},  {"RIGHT", 0x27},
-    {"DN", 0x28},     {"L", 0x25},     {"R", 0x27},
+    {"CTRL", 0x11},  {"ALT", 0x12},  {"MENU", 0x12},   {"SHIFT", 0x10},  {"SPACE", 0x20},
+    {"F1", 0x70},    {"F2", 0x71},   {"F3", 0x72},     {"F4", 0x73},     {"F5", 0x74},
+    {"F6", 0x75},    {"F7", 0x76},   {"F8", 0x77},     {"F9", 0x78},     {"F10", 0x79},
+    {"F11", 0x7A},   {"F12", 0x7B},  {"INSERT", 0x2D}, {"DELETE", 0x2E}, {"DEL", 0x2E},
+    {"HOME", 0x24},  {"END", 0x23},  {"PGUP", 0x21},   {"PGDN", 0x22},   {"TAB", 0x09},
+    {"ENTER", 0x0D}, {"BKSP", 0x08}, {"PRTSC", 0x2C},  {"SHIFT", 0x10},  {"ESCAPE", 0x1B},
+    {"ESC", 0x1B},   {"UP", 0x26},   {"DOWN", 0x28},   {"LEFT", 0x25},   {"RIGHT", 0x27},
+    {"DN", 0x28},    {"L", 0x25},    {"R", 0x27},
 }};
 
 constexpr std::size_t MaxKeyNameLength = 7;
@@ -59,7 +58,9 @@ std::optional<std::uint8_t> lookUpKeyName(const QString& name) {
     return std::nullopt;
 }
 
-[[noreturn]] void invalidToken() { throw RuntimeError(QStringLiteral("Invalid token")); }
+[[noreturn]] void invalidToken() {
+    throw RuntimeError(QStringLiteral("Invalid token"));
+}
 [[noreturn]] void noClosingBrackets() {
     throw RuntimeError(QStringLiteral("No Closing brackets"));
 }
@@ -98,7 +99,9 @@ int SendKey::send(QStringView text) {
     return 0;
 }
 
-void SendKey::typeCharacter(char32_t ch) { pressKey(m_keyboard.keyForCharacter(ch)); }
+void SendKey::typeCharacter(char32_t ch) {
+    pressKey(m_keyboard.keyForCharacter(ch));
+}
 
 // at is on the "{"; afterwards it is past the "}".
 void SendKey::braceName(const std::u32string& keys, std::size_t& at) {

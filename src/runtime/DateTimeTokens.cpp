@@ -27,7 +27,8 @@ QString formatDateTimeToken(DateTimeToken token, const QDateTime& when, const QL
     case DateTimeToken::ShortTime:
         return locale.toString(when.time(), QLocale::ShortFormat);
     case DateTimeToken::LongTime:
-        return locale.toString(when.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+        return locale.toString(when.time(),
+                               withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
     }
     return {};
 }

@@ -2,15 +2,18 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-
 #include <algorithm>
 #include <climits>
 
 namespace quillet::runtime {
 
-QtEventClock::QtEventClock() { m_clock.start(); }
+QtEventClock::QtEventClock() {
+    m_clock.start();
+}
 
-void QtEventClock::processEvents() { QCoreApplication::processEvents(); }
+void QtEventClock::processEvents() {
+    QCoreApplication::processEvents();
+}
 
 void QtEventClock::processEventsUntil(qint64 deadline) {
     QCoreApplication::processEvents();

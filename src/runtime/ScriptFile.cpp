@@ -27,12 +27,12 @@ QString joinedLines(const QString& text) {
 QString readScriptFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw RuntimeError(QStringLiteral("Cannot read the script file %1: %2")
-                               .arg(path, file.errorString()));
+        throw RuntimeError(
+            QStringLiteral("Cannot read the script file %1: %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw RuntimeError(QStringLiteral("Cannot read the script file %1: %2")
-                               .arg(path, file.errorString()));
+        throw RuntimeError(
+            QStringLiteral("Cannot read the script file %1: %2").arg(path, file.errorString()));
     return joinedLines(catalogue::decodeProfileText(bytes));
 }
 

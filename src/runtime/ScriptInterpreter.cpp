@@ -82,9 +82,9 @@ const ScriptInterpreter::CommandToken ScriptInterpreter::kCommands[] = {
 };
 
 ScriptInterpreter::ScriptInterpreter(const ScriptContext& context)
-    : m_sendKey(context.sendKey), m_catalogue(context.catalogue),
-      m_dispatcher(context.dispatcher), m_flags(context.flags), m_finish(context.finish),
-      m_windows(context.windows), m_prompt(context.prompt), m_clock(context.clock),
+    : m_sendKey(context.sendKey), m_catalogue(context.catalogue), m_dispatcher(context.dispatcher),
+      m_flags(context.flags), m_finish(context.finish), m_windows(context.windows),
+      m_prompt(context.prompt), m_clock(context.clock),
       m_waits(context.clock, context.windows, context.shell, context.triggerTimer) {}
 
 void ScriptInterpreter::runScriptFile(const QString& path) {
@@ -177,26 +177,26 @@ QStringView ScriptInterpreter::repetition(QStringView arguments) {
 }
 
 QStringView ScriptInterpreter::shortDate(QStringView arguments) {
-    m_sendKey.send(formatDateTimeToken(DateTimeToken::ShortDate, m_clock.localDateTime(),
-                                       QLocale::system()));
+    m_sendKey.send(
+        formatDateTimeToken(DateTimeToken::ShortDate, m_clock.localDateTime(), QLocale::system()));
     return arguments;
 }
 
 QStringView ScriptInterpreter::longDate(QStringView arguments) {
-    m_sendKey.send(formatDateTimeToken(DateTimeToken::LongDate, m_clock.localDateTime(),
-                                       QLocale::system()));
+    m_sendKey.send(
+        formatDateTimeToken(DateTimeToken::LongDate, m_clock.localDateTime(), QLocale::system()));
     return arguments;
 }
 
 QStringView ScriptInterpreter::shortTime(QStringView arguments) {
-    m_sendKey.send(formatDateTimeToken(DateTimeToken::ShortTime, m_clock.localDateTime(),
-                                       QLocale::system()));
+    m_sendKey.send(
+        formatDateTimeToken(DateTimeToken::ShortTime, m_clock.localDateTime(), QLocale::system()));
     return arguments;
 }
 
 QStringView ScriptInterpreter::longTime(QStringView arguments) {
-    m_sendKey.send(formatDateTimeToken(DateTimeToken::LongTime, m_clock.localDateTime(),
-                                       QLocale::system()));
+    m_sendKey.send(
+        formatDateTimeToken(DateTimeToken::LongTime, m_clock.localDateTime(), QLocale::system()));
     return arguments;
 }
 

@@ -45,6 +45,10 @@ struct ScriptContext {
 // during every wait, so other macros may run inside a script; they share this
 // interpreter's value and the synthesizer's state. Errors (RuntimeError) end the script
 // and every script that ran it through <<RUN:; they are left to the caller to report.
+//
+// A command token whose end marker is missing takes the rest of the script as its
+// argument, so a script that ends in "<<SECS5" still waits; a repetition without
+// "<<ENDREP>>" repeats the rest of the script.
 class ScriptInterpreter : public ScriptRunner {
 public:
     // How deep <<RUN: may nest before the macro is stopped as running without end.

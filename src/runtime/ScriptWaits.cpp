@@ -6,7 +6,6 @@
 #include "runtime/WindowSearch.h"
 
 #include <QTimer>
-
 #include <algorithm>
 
 namespace quillet::runtime {
@@ -16,8 +15,8 @@ constexpr qint64 kSecond = 1000;
 constexpr qint64 kMinute = 60 * kSecond;
 } // namespace
 
-ScriptWaits::ScriptWaits(EventClock& clock, platform::WindowSystem& windows,
-                         platform::Shell& shell, QTimer& triggerTimer)
+ScriptWaits::ScriptWaits(EventClock& clock, platform::WindowSystem& windows, platform::Shell& shell,
+                         QTimer& triggerTimer)
     : m_clock(clock), m_windows(windows), m_shell(shell), m_triggerTimer(triggerTimer) {}
 
 void ScriptWaits::delay(int count, Unit unit) {

@@ -83,33 +83,37 @@ private slots:
                                 << none;
         QTest::newRow("f12 lower case") << "{f12}" << false << "+F12 -F12" << none;
         QTest::newRow("every other name")
-            << "{SPACE}{INSERT}{HOME}{END}{PGUP}{PGDN}{BKSP}{PRTSC}{UP}{DOWN}{LEFT}{RIGHT}"
-            << false
+            << "{SPACE}{INSERT}{HOME}{END}{PGUP}{PGDN}{BKSP}{PRTSC}{UP}{DOWN}{LEFT}{RIGHT}" << false
             << "+Space -Space +Insert -Insert +Home -Home +End -End +Pgup -Pgup +Pgdn -Pgdn "
                "+Bksp -Bksp +Prtsc -Prtsc +Up -Up +Down -Down +Left -Left +Right -Right"
             << none;
         QTest::newRow("brace alone") << "{" << false << "+Shift +0xDB -0xDB -Shift" << none;
-        QTest::newRow("closing brace alone")
-            << "}" << false << "+Shift +0xDD -0xDD -Shift" << none;
-        QTest::newRow("stray closing brace") << "a}" << false << "+A -A" << "Invalid token";
-        QTest::newRow("unclosed at end") << "a{" << false << "+A -A" << "No Closing brackets";
+        QTest::newRow("closing brace alone") << "}" << false << "+Shift +0xDD -0xDD -Shift" << none;
+        QTest::newRow("stray closing brace") << "a}" << false << "+A -A"
+                                             << "Invalid token";
+        QTest::newRow("unclosed at end") << "a{" << false << "+A -A"
+                                         << "No Closing brackets";
         QTest::newRow("unclosed name") << "{F1}{F1" << false << "+F1 -F1"
                                        << "No Closing brackets";
-        QTest::newRow("unknown name") << "{FOO}" << false << "" << "Invalid token";
-        QTest::newRow("empty name") << "{}" << false << "" << "Invalid token";
-        QTest::newRow("seven characters") << "{ABCDEFG}" << false << "" << "Invalid token";
-        QTest::newRow("eight characters") << "{PAGEDOWN}" << false << "" << "No Closing brackets";
+        QTest::newRow("unknown name") << "{FOO}" << false << ""
+                                      << "Invalid token";
+        QTest::newRow("empty name") << "{}" << false << ""
+                                    << "Invalid token";
+        QTest::newRow("seven characters") << "{ABCDEFG}" << false << ""
+                                          << "Invalid token";
+        QTest::newRow("eight characters") << "{PAGEDOWN}" << false << ""
+                                          << "No Closing brackets";
         QTest::newRow("caret alone") << "^" << false << "" << none;
         QTest::newRow("prefixes typed") << "^@~" << true
                                         << "+Shift +6 -6 -Shift +Shift +2 -2 -Shift "
                                            "+Shift +0xC0 -0xC0 -Shift"
                                         << none;
-        QTest::newRow("names kept with tokens only") << "{ENTER}" << true << "+Enter -Enter"
-                                                     << none;
+        QTest::newRow("names kept with tokens only")
+            << "{ENTER}" << true << "+Enter -Enter" << none;
         QTest::newRow("CTRL name kept with tokens only")
             << "{CTRL}a" << true << "+Ctrl +A -A -Ctrl" << none;
-        QTest::newRow("line feed is ctrl enter") << "\n" << false << "+Ctrl +Enter -Enter -Ctrl"
-                                                 << none;
+        QTest::newRow("line feed is ctrl enter") << "\n"
+                                                 << false << "+Ctrl +Enter -Enter -Ctrl" << none;
         QTest::newRow("character without a key")
             << QString::fromUtf8("é") << false << "+Shift +VK255 -VK255 -Shift" << none;
         QTest::newRow("character beyond 16 bits")
@@ -179,8 +183,8 @@ private slots:
         const std::uint32_t bit = extended ? platform::KeyEventExtended : 0;
         const std::uint8_t vk = static_cast<std::uint8_t>(virtualKey);
         const std::uint8_t scan = static_cast<std::uint8_t>(scanCode);
-        const QList<platform::RecordedKeyEvent> expected{
-            {vk, scan, bit}, {vk, scan, bit | platform::KeyEventKeyUp}};
+        const QList<platform::RecordedKeyEvent> expected{{vk, scan, bit},
+                                                         {vk, scan, bit | platform::KeyEventKeyUp}};
         QCOMPARE(presses, expected);
     }
 
@@ -195,10 +199,14 @@ private slots:
     void pendingModifiersOutliveTheCall_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("events");
-        QTest::newRow("caret") << "^" << "+Ctrl +X -X -Ctrl +Y -Y";
-        QTest::newRow("two prefixes") << "~@" << "+Alt +Shift +Shift +X -X -Shift -Shift -Alt +Y -Y";
-        QTest::newRow("CTRL name") << "{CTRL}" << "+Ctrl +X -X -Ctrl +Y -Y";
-        QTest::newRow("before an error") << "@{FOO}" << "+Alt +X -X -Alt +Y -Y";
+        QTest::newRow("caret") << "^"
+                               << "+Ctrl +X -X -Ctrl +Y -Y";
+        QTest::newRow("two prefixes") << "~@"
+                                      << "+Alt +Shift +Shift +X -X -Shift -Shift -Alt +Y -Y";
+        QTest::newRow("CTRL name") << "{CTRL}"
+                                   << "+Ctrl +X -X -Ctrl +Y -Y";
+        QTest::newRow("before an error") << "@{FOO}"
+                                         << "+Alt +X -X -Alt +Y -Y";
     }
     void pendingModifiersOutliveTheCall() {
         QFETCH(QString, first);
@@ -222,7 +230,8 @@ private slots:
     void cutsAt255Characters_data() {
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("unitEvents");
-        QTest::newRow("letters") << "a" << "+A -A";
+        QTest::newRow("letters") << "a"
+                                 << "+A -A";
         QTest::newRow("characters of two code units")
             << QString::fromUtf8("😀") << "+Shift +VK255 -VK255 -Shift";
     }

@@ -101,8 +101,7 @@ struct ScriptFixture {
     QTimer triggerTimer;
     runtime::MacroDispatcher dispatcher{catalogue, fake.shell, fake.journal, flags, finish};
     runtime::ScriptInterpreter interpreter{{sendKey, catalogue, dispatcher, flags, finish,
-                                            fake.windows, fake.shell, prompt, clock,
-                                            triggerTimer}};
+                                            fake.windows, fake.shell, prompt, clock, triggerTimer}};
 };
 
 } // namespace quillet::testing

@@ -16,12 +16,19 @@ private slots:
         QTest::addColumn<QString>("longDate");
         QTest::addColumn<QString>("shortTime");
         QTest::addColumn<QString>("longTime");
-        QTest::newRow("en_US") << "en_US" << "12/11/26" << "Friday, December 11, 2026"
-                               << "3:04 PM" << "3:04:05 PM";
-        QTest::newRow("de_DE") << "de_DE" << "11.12.26" << "Freitag, 11. Dezember 2026"
-                               << "15:04" << "15:04:05";
-        QTest::newRow("ja_JP") << "ja_JP" << "2026/12/11" << u"2026年12月11日金曜日"_qs
-                               << "15:04" << u"15時04分05秒"_qs;
+        QTest::newRow("en_US") << "en_US"
+                               << "12/11/26"
+                               << "Friday, December 11, 2026"
+                               << "3:04 PM"
+                               << "3:04:05 PM";
+        QTest::newRow("de_DE") << "de_DE"
+                               << "11.12.26"
+                               << "Freitag, 11. Dezember 2026"
+                               << "15:04"
+                               << "15:04:05";
+        QTest::newRow("ja_JP") << "ja_JP"
+                               << "2026/12/11" << u"2026年12月11日金曜日"_qs << "15:04"
+                               << u"15時04分05秒"_qs;
     }
     void formatsInTheUsersLocale() {
         QFETCH(QString, locale);
@@ -40,10 +47,14 @@ private slots:
     void dropsTimeZoneFields_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("result");
-        QTest::newRow("at the end") << "h:mm:ss AP t" << "h:mm:ss AP";
-        QTest::newRow("at the start") << "t HH:mm:ss" << "HH:mm:ss";
-        QTest::newRow("quoted t kept") << "H 'h' mm 'at' ss t" << "H 'h' mm 'at' ss";
-        QTest::newRow("no zone") << "HH:mm:ss" << "HH:mm:ss";
+        QTest::newRow("at the end") << "h:mm:ss AP t"
+                                    << "h:mm:ss AP";
+        QTest::newRow("at the start") << "t HH:mm:ss"
+                                      << "HH:mm:ss";
+        QTest::newRow("quoted t kept") << "H 'h' mm 'at' ss t"
+                                       << "H 'h' mm 'at' ss";
+        QTest::newRow("no zone") << "HH:mm:ss"
+                                 << "HH:mm:ss";
     }
     void dropsTimeZoneFields() {
         QFETCH(QString, format);

@@ -18,12 +18,11 @@ private slots:
     void translatesTokens_data() {
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("any letter case") << QByteArray("<<enter>><<Enter>><<ENTER>>")
-                                         << "{ENTER}{ENTER}{ENTER}";
+        QTest::newRow("any letter case")
+            << QByteArray("<<enter>><<Enter>><<ENTER>>") << "{ENTER}{ENTER}{ENTER}";
         QTest::newRow("ctrl c") << QByteArray("<<ctrl>>c") << "^c";
         QTest::newRow("F1 and F10") << QByteArray("<<F1>><<F10>>") << "{F1}{F10}";
-        QTest::newRow("END and ENDREP") << QByteArray("<<END>>x<<ENDREP>>")
-                                        << "{END}xENDREP>>";
+        QTest::newRow("END and ENDREP") << QByteArray("<<END>>x<<ENDREP>>") << "{END}xENDREP>>";
         QTest::newRow("every key token")
             << QByteArray("<<TAB>><<ESC>><<BACKSPACE>><<INSERT>><<DELETE>><<HOME>><<END>>"
                           "<<PAGEUP>><<PAGEDOWN>><<PRINTSCREEN>><<UP>><<DOWN>><<LEFT>><<RIGHT>>"
@@ -43,17 +42,18 @@ private slots:
         QTest::newRow("ctrl alt F1") << QByteArray("<<CTRL+ALT>><<F1>>") << "^@{F1}";
         QTest::newRow("shift alt enter") << QByteArray("<<SHIFT+ALT>><<ENTER>>") << "@~{ENTER}";
         QTest::newRow("ctrl backspace") << QByteArray("<<CTRL>><<BACKSPACE>>") << "^{BKSP}";
-        QTest::newRow("modifier takes a whole character")
-            << QByteArray("<<CTRL>>\xF0\x9F\x98\x80" "a") << "^{VK255}a";
+        QTest::newRow("modifier takes a whole character") << QByteArray("<<CTRL>>\xF0\x9F\x98\x80"
+                                                                        "a")
+                                                          << "^{VK255}a";
         QTest::newRow("prefix characters typed") << QByteArray("a^b@c~d") << "a^b@c~d";
         QTest::newRow("trailing token start") << QByteArray("a<<") << "a";
         QTest::newRow("token without its end") << QByteArray("<<F1") << "F1";
         QTest::newRow("blanks at both ends") << QByteArray("  Hello  ") << "Hello";
         QTest::newRow("trailing line break") << QByteArray("abc\r\n") << "abc";
-        QTest::newRow("line breaks inside are typed")
-            << QByteArray("a\nb") << "a{ENTER}^{ENTER}b";
-        QTest::newRow("character beyond 16 bits is one key")
-            << QByteArray("\xF0\x9F\x98\x80" "a") << "~{VK255}a";
+        QTest::newRow("line breaks inside are typed") << QByteArray("a\nb") << "a{ENTER}^{ENTER}b";
+        QTest::newRow("character beyond 16 bits is one key") << QByteArray("\xF0\x9F\x98\x80"
+                                                                           "a")
+                                                             << "~{VK255}a";
     }
     void translatesTokens() {
         QFETCH(QByteArray, script);
@@ -91,8 +91,8 @@ private slots:
         QTest::newRow("without end repeats the rest") << QByteArray("x<<REP2>>ab") << "xabab";
         QTest::newRow("end marker is case-sensitive")
             << QByteArray("<<REP2>>a<<endrep>>") << "aendrep>>aendrep>>";
-        QTest::newRow("tokens inside") << QByteArray("<<REP2>><<TAB>>x<<ENDREP>>")
-                                       << "{TAB}x{TAB}x";
+        QTest::newRow("tokens inside")
+            << QByteArray("<<REP2>><<TAB>>x<<ENDREP>>") << "{TAB}x{TAB}x";
     }
     void repeats() {
         QFETCH(QByteArray, script);
@@ -115,8 +115,9 @@ private slots:
                                          << "\"2147483648\" is not a valid whole number.";
         QTest::newRow("brace after modifier") << QByteArray("ab<<CTRL>>{c") << "ab"
                                               << "No Closing brackets";
-        QTest::newRow("error inside a repetition") << QByteArray("<<REP3>>a<<ALT>>}x<<ENDREP>>")
-                                                   << "a" << "Invalid token";
+        QTest::newRow("error inside a repetition")
+            << QByteArray("<<REP3>>a<<ALT>>}x<<ENDREP>>") << "a"
+            << "Invalid token";
     }
     void errorsEndTheMacro() {
         QFETCH(QByteArray, script);
@@ -140,9 +141,13 @@ private slots:
     void readsScriptFiles_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("utf-8") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC") << u"Grüße €\r\n"_qs;
+        QTest::newRow("utf-8") << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                             "e \xE2\x82\xAC")
+                               << u"Grüße €\r\n"_qs;
         QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBFok") << "ok\r\n";
-        QTest::newRow("windows-1252") << QByteArray("Gr\xFC\xDF" "e \x80") << u"Grüße €\r\n"_qs;
+        QTest::newRow("windows-1252") << QByteArray("Gr\xFC\xDF"
+                                                    "e \x80")
+                                      << u"Grüße €\r\n"_qs;
         QTest::newRow("line feeds") << QByteArray("a\nb\n") << "a\r\nb\r\n";
         QTest::newRow("carriage returns") << QByteArray("a\rb") << "a\r\nb\r\n";
         QTest::newRow("crlf kept") << QByteArray("a\r\n\r\nb") << "a\r\n\r\nb\r\n";
@@ -171,20 +176,28 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no prompt before") << QByteArray("<<WRITEVALUE>>") << "x" << "" << "";
-        QTest::newRow("empty prompt") << QByteArray("<<INPUT:>><<WRITEVALUE>>") << "v" << "v"
+        QTest::newRow("no prompt before") << QByteArray("<<WRITEVALUE>>") << "x"
+                                          << ""
+                                          << "";
+        QTest::newRow("empty prompt") << QByteArray("<<INPUT:>><<WRITEVALUE>>") << "v"
+                                      << "v"
                                       << "";
         QTest::newRow("prefixes as characters")
-            << QByteArray("<<INPUT:?>><<WRITEVALUE>>") << "a^b@~" << "a^b@~" << "";
-        QTest::newRow("brace names pressed")
-            << QByteArray("<<INPUT:?>><<WRITEVALUE>>") << "{ENTER}" << "{ENTER}" << "";
-        QTest::newRow("bad brace name")
-            << QByteArray("<<INPUT:?>>a<<WRITEVALUE>>b") << "x{FOO}" << "ax" << "Invalid token";
-        QTest::newRow("cut to 255 characters")
-            << QByteArray("<<INPUT:?>><<WRITEVALUE>>") << QString(300, u'a')
-            << QString(255, u'a') << "";
+            << QByteArray("<<INPUT:?>><<WRITEVALUE>>") << "a^b@~"
+            << "a^b@~"
+            << "";
+        QTest::newRow("brace names pressed") << QByteArray("<<INPUT:?>><<WRITEVALUE>>") << "{ENTER}"
+                                             << "{ENTER}"
+                                             << "";
+        QTest::newRow("bad brace name") << QByteArray("<<INPUT:?>>a<<WRITEVALUE>>b") << "x{FOO}"
+                                        << "ax"
+                                        << "Invalid token";
+        QTest::newRow("cut to 255 characters") << QByteArray("<<INPUT:?>><<WRITEVALUE>>")
+                                               << QString(300, u'a') << QString(255, u'a') << "";
         QTest::newRow("prompt ends at the first >>")
-            << QByteArray("<<INPUT:a>b>>c<<WRITEVALUE>>") << "v" << "cv" << "";
+            << QByteArray("<<INPUT:a>b>>c<<WRITEVALUE>>") << "v"
+            << "cv"
+            << "";
     }
     void typesTheValue() {
         QFETCH(QByteArray, script);

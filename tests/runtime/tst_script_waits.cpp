@@ -18,14 +18,19 @@ private slots:
         QTest::addColumn<qint64>("length");
         QTest::addColumn<QString>("typedDuring");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("seconds") << QByteArray("a<<SECS5>>b") << qint64(5000) << "a" << "ab";
-        QTest::newRow("minutes") << QByteArray("a<<mins1>>b") << qint64(60000) << "a" << "ab";
-        QTest::newRow("zero") << QByteArray("a<<SECS0>>b") << qint64(0) << "" << "ab";
-        QTest::newRow("negative") << QByteArray("a<<SECS-3>>b") << qint64(0) << "" << "ab";
+        QTest::newRow("seconds") << QByteArray("a<<SECS5>>b") << qint64(5000) << "a"
+                                 << "ab";
+        QTest::newRow("minutes") << QByteArray("a<<mins1>>b") << qint64(60000) << "a"
+                                 << "ab";
+        QTest::newRow("zero") << QByteArray("a<<SECS0>>b") << qint64(0) << ""
+                              << "ab";
+        QTest::newRow("negative") << QByteArray("a<<SECS-3>>b") << qint64(0) << ""
+                                  << "ab";
         QTest::newRow("swallows one character after >")
-            << QByteArray("<<SECS2>xb") << qint64(2000) << "" << "b";
-        QTest::newRow("without its end")
-            << QByteArray("ab<<SECS2") << qint64(2000) << "ab" << "ab";
+            << QByteArray("<<SECS2>xb") << qint64(2000) << ""
+            << "b";
+        QTest::newRow("without its end") << QByteArray("ab<<SECS2") << qint64(2000) << "ab"
+                                         << "ab";
     }
     // A delay pauses the script for its length with the trigger poll off, and switches
     // the poll on again at its end.
@@ -75,7 +80,8 @@ private slots:
         QTest::addColumn<int>("innerSeconds");
         QTest::addColumn<qint64>("innerEnd");
         QTest::addColumn<qint64>("outerEnd");
-        QTest::newRow("inside the outer delay") << qint64(1000) << 2 << qint64(3000) << qint64(5000);
+        QTest::newRow("inside the outer delay")
+            << qint64(1000) << 2 << qint64(3000) << qint64(5000);
         QTest::newRow("beyond the outer delay")
             << qint64(4000) << 3 << qint64(7000) << qint64(7000);
     }
@@ -129,28 +135,27 @@ private slots:
         QTest::newRow("appears later")
             << QByteArray("<<LOOKFOR:Untitled - Notepad~~SECS:10>>x") << " untitled - NOTEPAD\t"
             << true << qint64(3500) << 5 << qint64(4000) << "x";
-        QTest::newRow("there already") << QByteArray("<<LOOKFOR:Calc~~SECS:10>>x") << "Calc"
-                                       << true << qint64(-1) << 1 << qint64(0) << "x";
-        QTest::newRow("hidden window counts") << QByteArray("<<LOOKFOR:Calc~~SECS:10>>x")
-                                              << "Calc" << false << qint64(-1) << 1 << qint64(0)
-                                              << "x";
+        QTest::newRow("there already") << QByteArray("<<LOOKFOR:Calc~~SECS:10>>x") << "Calc" << true
+                                       << qint64(-1) << 1 << qint64(0) << "x";
+        QTest::newRow("hidden window counts") << QByteArray("<<LOOKFOR:Calc~~SECS:10>>x") << "Calc"
+                                              << false << qint64(-1) << 1 << qint64(0) << "x";
         QTest::newRow("whole title only")
             << QByteArray("<<LOOKFOR:Notepad~~SECS:10>>x") << "Untitled - Notepad" << true
             << qint64(-1) << 10 << qint64(10000) << "x";
-        QTest::newRow("minutes") << QByteArray("<<LOOKFOR:Calculator~~MINS:2>>") << "Other"
-                                 << true << qint64(-1) << 120 << qint64(120000) << "";
+        QTest::newRow("minutes") << QByteArray("<<LOOKFOR:Calculator~~MINS:2>>") << "Other" << true
+                                 << qint64(-1) << 120 << qint64(120000) << "";
         QTest::newRow("lower-case unit") << QByteArray("<<LOOKFOR:Calc~~secs:3>>") << "Other"
                                          << true << qint64(-1) << 3 << qint64(3000) << "";
-        QTest::newRow("no time") << QByteArray("<<LOOKFOR:Calculator~~SECS:0>>x") << "Other"
-                                 << true << qint64(-1) << 0 << qint64(0) << "x";
+        QTest::newRow("no time") << QByteArray("<<LOOKFOR:Calculator~~SECS:0>>x") << "Other" << true
+                                 << qint64(-1) << 0 << qint64(0) << "x";
         QTest::newRow("no unit") << QByteArray("<<LOOKFOR:Calc~~abc>>") << "Other" << true
                                  << qint64(-1) << 0 << qint64(0) << "abc>>";
         QTest::newRow("no separator") << QByteArray("<<LOOKFOR:Calc>>x") << "Other" << true
                                       << qint64(-1) << 0 << qint64(0) << "";
         const QString longTitle(260, u'T');
         QTest::newRow("long title never matches whole")
-            << ("<<LOOKFOR:" + longTitle.toUtf8() + "~~SECS:2>>") << longTitle << true
-            << qint64(-1) << 2 << qint64(2000) << "";
+            << ("<<LOOKFOR:" + longTitle.toUtf8() + "~~SECS:2>>") << longTitle << true << qint64(-1)
+            << 2 << qint64(2000) << "";
         QTest::newRow("long title matches by its first 249")
             << ("<<LOOKFOR:" + longTitle.left(249).toUtf8() + "~~SECS:2>>") << longTitle << true
             << qint64(-1) << 1 << qint64(0) << "";
@@ -178,7 +183,8 @@ private slots:
     void separatorFromTheCatalogue_data() {
         QTest::addColumn<QByteArray>("setting");
         QTest::addColumn<QByteArray>("script");
-        QTest::newRow("two characters") << QByteArray("##") << QByteArray("<<LOOKFOR:Calc##SECS:5>>x");
+        QTest::newRow("two characters")
+            << QByteArray("##") << QByteArray("<<LOOKFOR:Calc##SECS:5>>x");
         QTest::newRow("one character") << QByteArray("|") << QByteArray("<<LOOKFOR:Calc|SECS:5>>x");
         QTest::newRow("three characters")
             << QByteArray("<->") << QByteArray("<<LOOKFOR:Calc<->SECS:5>>x");
@@ -219,14 +225,14 @@ private slots:
         QTest::addColumn<QByteArray>("script");
         QTest::addColumn<bool>("focused");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("exact title") << "Calculator" << QByteArray("<<FOCUS:Calculator>>x") << true
-                                     << "x";
-        QTest::newRow("no such window") << "Calculator" << QByteArray("<<FOCUS:Notepad>>x")
-                                        << false << "x";
-        QTest::newRow("not trimmed") << "Calculator" << QByteArray("<<FOCUS: Calculator>>")
-                                     << false << "";
-        QTest::newRow("case matters") << "Calculator" << QByteArray("<<FOCUS:calculator>>")
-                                      << false << "";
+        QTest::newRow("exact title")
+            << "Calculator" << QByteArray("<<FOCUS:Calculator>>x") << true << "x";
+        QTest::newRow("no such window")
+            << "Calculator" << QByteArray("<<FOCUS:Notepad>>x") << false << "x";
+        QTest::newRow("not trimmed")
+            << "Calculator" << QByteArray("<<FOCUS: Calculator>>") << false << "";
+        QTest::newRow("case matters")
+            << "Calculator" << QByteArray("<<FOCUS:calculator>>") << false << "";
         QTest::newRow("title ends at >") << "a" << QByteArray("<<FOCUS:a>b>>c") << true << "c";
         QTest::newRow("without its end") << "Calc" << QByteArray("<<FOCUS:Calc") << true << "";
     }
@@ -248,18 +254,31 @@ private slots:
         QTest::addColumn<QString>("parameters");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("empty fields") << QByteArray("<<EXECUTE:notepad.exe~~~~>>x")
-                                      << "notepad.exe" << "" << "" << "x";
-        QTest::newRow("all fields") << QByteArray("<<EXECUTE:gedit~~/tmp/a b.txt~~/tmp>>")
-                                    << "gedit" << "/tmp/a b.txt" << "/tmp" << "";
-        QTest::newRow("no separators") << QByteArray("<<EXECUTE:xterm>>x") << "xterm" << "" << ""
+        QTest::newRow("empty fields") << QByteArray("<<EXECUTE:notepad.exe~~~~>>x") << "notepad.exe"
+                                      << ""
+                                      << ""
+                                      << "x";
+        QTest::newRow("all fields")
+            << QByteArray("<<EXECUTE:gedit~~/tmp/a b.txt~~/tmp>>") << "gedit"
+            << "/tmp/a b.txt"
+            << "/tmp"
+            << "";
+        QTest::newRow("no separators") << QByteArray("<<EXECUTE:xterm>>x") << "xterm"
+                                       << ""
+                                       << ""
                                        << "x";
         QTest::newRow("one separator") << QByteArray("<<EXECUTE:gedit~~a.txt>>x") << "gedit"
-                                       << "a.txt" << "" << "x";
+                                       << "a.txt"
+                                       << ""
+                                       << "x";
         QTest::newRow("separators later in the script")
             << QByteArray("<<EXECUTE:xterm>>y<<EXECUTE:a~~b~~c>>z") << "xterm>>y<<EXECUTE:a"
-            << "b" << "c" << "z";
-        QTest::newRow("without its end") << QByteArray("<<EXECUTE:xterm") << "xterm" << "" << ""
+            << "b"
+            << "c"
+            << "z";
+        QTest::newRow("without its end") << QByteArray("<<EXECUTE:xterm") << "xterm"
+                                         << ""
+                                         << ""
                                          << "";
     }
     void executes() {

@@ -10,10 +10,10 @@ namespace {
 
 const QMap<std::uint8_t, QString>& specialKeys() {
     static const QMap<std::uint8_t, QString> names{
-        {0x08, "BKSP"}, {0x09, "TAB"},    {0x0D, "ENTER"}, {0x10, "SHIFT"}, {0x11, "CTRL"},
-        {0x12, "ALT"},  {0x1B, "ESC"},    {0x21, "PGUP"},  {0x22, "PGDN"},  {0x23, "END"},
-        {0x24, "HOME"}, {0x25, "LEFT"},   {0x26, "UP"},    {0x27, "RIGHT"}, {0x28, "DOWN"},
-        {0x2C, "PRTSC"}, {0x2D, "INSERT"}, {0x2E, "DEL"},  {0xFF, "VK255"},
+        {0x08, "BKSP"},  {0x09, "TAB"},    {0x0D, "ENTER"}, {0x10, "SHIFT"}, {0x11, "CTRL"},
+        {0x12, "ALT"},   {0x1B, "ESC"},    {0x21, "PGUP"},  {0x22, "PGDN"},  {0x23, "END"},
+        {0x24, "HOME"},  {0x25, "LEFT"},   {0x26, "UP"},    {0x27, "RIGHT"}, {0x28, "DOWN"},
+        {0x2C, "PRTSC"}, {0x2D, "INSERT"}, {0x2E, "DEL"},   {0xFF, "VK255"},
     };
     return names;
 }
@@ -88,8 +88,8 @@ QString typedText(const QList<platform::RecordedKeyEvent>& events) {
         const QChar ch = characterOf(vk, shift && !chord);
         if (shift && (chord || ch.isNull()))
             prefix += u'~';
-        text += prefix + (ch.isNull() ? u'{' + specialKeys().value(vk, keyName(vk)) + u'}'
-                                      : QString(ch));
+        text += prefix +
+                (ch.isNull() ? u'{' + specialKeys().value(vk, keyName(vk)) + u'}' : QString(ch));
     }
     return text;
 }

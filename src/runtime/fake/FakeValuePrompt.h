@@ -3,7 +3,6 @@
 #include "runtime/ValuePrompt.h"
 
 #include <QStringList>
-
 #include <functional>
 
 namespace quillet::runtime {

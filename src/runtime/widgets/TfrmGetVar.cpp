@@ -31,7 +31,9 @@ TfrmGetVar::TfrmGetVar(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TfrmGetVar::Button1Click);
 }
 
-void TfrmGetVar::Button1Click() { accept(); }
+void TfrmGetVar::Button1Click() {
+    accept();
+}
 
 void TfrmGetVar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
