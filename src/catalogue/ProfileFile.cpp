@@ -138,8 +138,10 @@ void ProfileFile::store() {
     QDir().mkpath(info.absolutePath());
     QSaveFile file(m_path);
     const QByteArray bytes = m_document.serialize();
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                    file.commit();
+    // Unbuffered: a buffered write that fails only when commit() flushes it (a full disk)
+    // would still be committed, and a short file would replace the catalogue.
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                    file.write(bytes) == bytes.size() && file.commit();
     if (!ok) {
         forget(); // the file holds what it held before; read it again next time
         throw RuntimeError(QStringLiteral("Unable to write to %1").arg(m_path));

@@ -25,8 +25,8 @@ void moveRecord(catalogue::MacroCatalogue& catalogue, int from, int to) {
     }
     for (const auto& key : kNumberKeys) {
         const QString name = QString::fromLatin1(key.name);
-        catalogue.writeRecord(
-            to, name, QString::number(catalogue.readRecordInt(from, name, key.fallback)));
+        catalogue.writeRecord(to, name,
+                              QString::number(catalogue.readRecordInt(from, name, key.fallback)));
     }
 }
 

@@ -37,7 +37,9 @@ void MacroListLogic::setStatus(const QString& text) {
     emit statusChanged();
 }
 
-void MacroListLogic::showSelectedStatus() { setStatus(statusTextOf(m_catalogue, m_selected + 1)); }
+void MacroListLogic::showSelectedStatus() {
+    setStatus(statusTextOf(m_catalogue, m_selected + 1));
+}
 
 void MacroListLogic::lvMacroClick() {
     const bool selected = !m_rows.isEmpty() && m_selected >= 0;
@@ -66,7 +68,9 @@ void MacroListLogic::lvMacroDblClick() {
         callIfSet(m_actions.showProperties, m_selected + 1);
 }
 
-void MacroListLogic::cmdNewClick() { callIfSet(m_actions.showWizard); }
+void MacroListLogic::cmdNewClick() {
+    callIfSet(m_actions.showWizard);
+}
 
 void MacroListLogic::cmdDeleteMacroClick() {
     if (m_selected < 0)
@@ -97,17 +101,25 @@ void MacroListLogic::createShortcutClick(int folder) {
         callIfSet(m_actions.createShortcut, folder, m_selected + 1);
 }
 
-void MacroListLogic::mnuPrintClick() { callIfSet(m_actions.printMacroList); }
+void MacroListLogic::mnuPrintClick() {
+    callIfSet(m_actions.printMacroList);
+}
 
-void MacroListLogic::cmdHelpClick() { callIfSet(m_actions.openHelp); }
+void MacroListLogic::cmdHelpClick() {
+    callIfSet(m_actions.openHelp);
+}
 
-void MacroListLogic::cmdCloseClick() { callIfSet(m_actions.savePosition); }
+void MacroListLogic::cmdCloseClick() {
+    callIfSet(m_actions.savePosition);
+}
 
 void MacroListLogic::formCloseQuery(bool windowVisible) {
     if (windowVisible)
         callIfSet(m_actions.savePosition);
 }
 
-void MacroListLogic::formClosed() { callIfSet(m_actions.quitApplication); }
+void MacroListLogic::formClosed() {
+    callIfSet(m_actions.quitApplication);
+}
 
 } // namespace quillet::listwin

@@ -32,8 +32,7 @@ QString typeDescription(int type) {
     }
 }
 
-QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue,
-                              platform::Keyboard& keyboard) {
+QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard) {
     catalogue::ProfileFile::Operation operation(catalogue.file());
     QList<MacroRow> rows;
     const int count = catalogue.entries();

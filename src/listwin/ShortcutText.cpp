@@ -10,7 +10,7 @@ namespace quillet::listwin {
 namespace {
 
 // Virtual keys 32 to 40.
-constexpr std::array<const char*, 9> kNavigationNames{"Space", "PgUp", "PgDn", "End", "Home",
+constexpr std::array<const char*, 9> kNavigationNames{"Space", "PgUp", "PgDn",  "End", "Home",
                                                       "Left",  "Up",   "Right", "Down"};
 
 QString keyNameOf(std::uint8_t code, platform::Keyboard& keyboard) {

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <array>
 
@@ -91,8 +90,8 @@ void TfrmMain::buildControls() {
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lvMacro"));
     m_list->setColumnCount(3);
-    m_list->setHeaderLabels(
-        {QStringLiteral("Macro Name"), QStringLiteral("Shortcut Keys"), QStringLiteral("Window Trigger")});
+    m_list->setHeaderLabels({QStringLiteral("Macro Name"), QStringLiteral("Shortcut Keys"),
+                             QStringLiteral("Window Trigger")});
     m_list->setColumnWidth(0, 200);
     m_list->setColumnWidth(1, 90);
     m_list->setColumnWidth(2, 105);
@@ -148,9 +147,10 @@ void TfrmMain::buildPopupMenu() {
     m_mnuCreateShortcut->setObjectName(QStringLiteral("mnuCreateShortcutMenu"));
     m_mnuCreateShortcut->menuAction()->setObjectName(QStringLiteral("mnuCreateShortcut"));
     for (int i = 0; i < static_cast<int>(kShortcutPlaces.size()); ++i) {
-        QAction* place =
-            makeAction(m_mnuCreateShortcut, kShortcutPlaces[i].objectName, kShortcutPlaces[i].caption);
-        connect(place, &QAction::triggered, this, [this, i] { m_logic.createShortcutClick(i + 1); });
+        QAction* place = makeAction(m_mnuCreateShortcut, kShortcutPlaces[i].objectName,
+                                    kShortcutPlaces[i].caption);
+        connect(place, &QAction::triggered, this,
+                [this, i] { m_logic.createShortcutClick(i + 1); });
     }
     connect(makeAction(m_popup, "mnuPrint", "Print Macro List"), &QAction::triggered, &m_logic,
             &MacroListLogic::mnuPrintClick);

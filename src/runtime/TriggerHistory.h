@@ -3,7 +3,6 @@
 #include "platform/WindowSystem.h"
 
 #include <QString>
-
 #include <functional>
 
 namespace quillet::runtime {

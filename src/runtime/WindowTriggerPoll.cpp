@@ -6,7 +6,6 @@
 #include "runtime/TriggerHistory.h"
 
 #include <QCoreApplication>
-
 #include <optional>
 
 namespace quillet::runtime {
@@ -34,7 +33,8 @@ WindowTriggerPoll::WindowTriggerPoll(catalogue::MacroCatalogue& catalogue,
 
 void WindowTriggerPoll::start() {
     auto& file = m_catalogue.file();
-    const int interval = file.readInt(QStringLiteral("Main"), QStringLiteral("SearchInterval"), 250);
+    const int interval =
+        file.readInt(QStringLiteral("Main"), QStringLiteral("SearchInterval"), 250);
     m_timer.setInterval(std::max(interval, kShortestInterval));
     m_timer.start();
     catalogue::ProfileFile::Batch batch(file);
@@ -53,10 +53,9 @@ void WindowTriggerPoll::timer1Timer() {
 void WindowTriggerPoll::refreshWindows() {
     if (!m_index.update(m_windows.topLevelWindows()))
         return;
-    m_unrecordable.removeIf(
-        [this](const std::pair<int, platform::WindowId>& entry) {
-            return !m_index.contains(entry.second);
-        });
+    m_unrecordable.removeIf([this](const std::pair<int, platform::WindowId>& entry) {
+        return !m_index.contains(entry.second);
+    });
 }
 
 void WindowTriggerPoll::allowNestedTicks() {

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
-
 #include <functional>
 #include <utility>
 
