@@ -8,25 +8,22 @@ namespace quillet::listwin {
 
 namespace {
 
-struct NumberKey {
-    const char* name;
-    int fallback;
-};
+constexpr const char* kRecordKeys[] = {"Name",    "Type",  "HotKey",     "FileName",
+                                       "Trigger", "Speed", "FoundHandle"};
 
-constexpr const char* kTextKeys[] = {"Name", "FileName", "Trigger", "FoundHandle"};
-constexpr NumberKey kNumberKeys[] = {{"Type", 1}, {"HotKey", 0}, {"Speed", 1}};
+// No stored value holds a line break, so this marks a key that is not there.
+const QString kAbsent = QStringLiteral("\n");
 
-// Record from takes the place of record to, key by key, missing keys written as their
-// defaults.
+// Record from takes the place of record to with exactly the keys it has: a key it lacks
+// stays absent instead of being written as a default (an absent Name shows the section
+// name, an absent Type runs nothing; written defaults would change both).
 void moveRecord(catalogue::MacroCatalogue& catalogue, int from, int to) {
-    for (const char* key : kTextKeys) {
+    catalogue.file().eraseSection(catalogue::MacroCatalogue::sectionOf(to));
+    for (const char* key : kRecordKeys) {
         const QString name = QString::fromLatin1(key);
-        catalogue.writeRecord(to, name, catalogue.readRecord(from, name, QString()));
-    }
-    for (const auto& key : kNumberKeys) {
-        const QString name = QString::fromLatin1(key.name);
-        catalogue.writeRecord(to, name,
-                              QString::number(catalogue.readRecordInt(from, name, key.fallback)));
+        const QString value = catalogue.readRecord(from, name, kAbsent);
+        if (value != kAbsent)
+            catalogue.writeRecord(to, name, value);
     }
 }
 

@@ -8,7 +8,7 @@ class MacroCatalogue;
 
 namespace quillet::listwin {
 
-// Deletes record number: every record above it moves down by one with all its keys, the
+// Deletes record number: every record above it moves down by one with its record keys, the
 // last section is erased and Entries lowered, all in one replacement of the catalogue, so a
 // failure ("Unable to write to ...", raised) leaves the catalogue and the files as they
 // were. Only then are the files caption + ".key" and caption + ".dat" removed from the

@@ -1,6 +1,7 @@
 #include "listwin/TfrmMain.h"
 
 #include "listwin/Banner.h"
+#include "listwin/MacroListView.h"
 #include "listwin/RowIcons.h"
 #include "platform/ErrorReport.h"
 #include "runtime/WindowTriggerPoll.h"
@@ -87,7 +88,7 @@ void TfrmMain::buildControls() {
     m_banner = new Banner(this);
     m_banner->setObjectName(QStringLiteral("imgBanner"));
 
-    m_list = new QTreeWidget(this);
+    m_list = new MacroListView(this);
     m_list->setObjectName(QStringLiteral("lvMacro"));
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("Macro Name"), QStringLiteral("Shortcut Keys"),
@@ -96,6 +97,7 @@ void TfrmMain::buildControls() {
     m_list->setColumnWidth(1, 90);
     m_list->setColumnWidth(2, 105);
     m_list->header()->setSectionsClickable(false);
+    m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionsMovable(false);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
@@ -105,7 +107,14 @@ void TfrmMain::buildControls() {
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &MacroListView::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            m_logic.lvMacroClick();
+        m_logic.lvMacroMouseUp();
+    });
+    connect(m_list, &MacroListView::doubleClicked, &m_logic, &MacroListLogic::lvMacroDblClick);
+    connect(m_list, &MacroListView::keyReleased, this,
+            [this] { m_logic.lvMacroKeyUp(isActiveWindow()); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::reportSelection);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -236,29 +245,15 @@ void TfrmMain::watchKeys(QObject* object) {
             watchKeys(child);
 }
 
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1) {
-            if (!key->isAutoRepeat())
-                m_logic.cmdHelpClick();
-            return true; // seen once, not again by the parents it would travel to
-        }
-        if (watched == m_list && !key->isAutoRepeat())
-            m_logic.lvMacroKeyUp(isActiveWindow());
+bool TfrmMain::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyRelease)
         return false;
-    }
-    if (watched != m_list->viewport())
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1)
         return false;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            m_logic.lvMacroClick();
-        m_logic.lvMacroMouseUp();
-    } else if (event->type() == QEvent::MouseButtonDblClick) {
-        m_logic.lvMacroDblClick();
-        return true;
-    }
-    return false;
+    if (!key->isAutoRepeat())
+        m_logic.cmdHelpClick();
+    return true; // seen once, not again by the parents it would travel to
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -9,7 +9,6 @@
 class QMenu;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
 
 namespace quillet::runtime {
 class WindowTriggerPoll;
@@ -18,6 +17,7 @@ class WindowTriggerPoll;
 namespace quillet::listwin {
 
 class Banner;
+class MacroListView;
 
 // The macro list window, the program's main window: the list of macros, five buttons, a
 // status line and the list's pop-up menu. What it does lives in MacroListLogic.
@@ -40,6 +40,7 @@ public:
     QStringList rowCaptions() const;
 
 protected:
+    // F1 released anywhere in the window opens the help.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -59,7 +60,7 @@ private:
     std::array<QIcon, 3> m_icons;
 
     Banner* m_banner = nullptr;
-    QTreeWidget* m_list = nullptr;
+    MacroListView* m_list = nullptr;
     QPushButton* m_cmdHelp = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdProperties = nullptr;
