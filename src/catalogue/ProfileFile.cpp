@@ -201,7 +201,9 @@ void ProfileFile::store() {
     // over the catalogue: a process killed at any moment leaves the old or the new file.
     QSaveFile file(m_path);
     QByteArray bytes = m_document.serialize();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    // Unbuffered: a write that fails (a full disk) fails here, never only inside commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(bytes) != bytes.size() || !file.flush())
         failWrite();
     // The identity of what is about to replace the file, taken before the rename so that
     // it can only describe our own bytes.

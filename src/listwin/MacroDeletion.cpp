@@ -1,0 +1,56 @@
+#include "listwin/MacroDeletion.h"
+
+#include "catalogue/MacroCatalogue.h"
+
+#include <QFile>
+
+namespace quillet::listwin {
+
+namespace {
+
+constexpr const char* kRecordKeys[] = {"Name",    "Type",  "HotKey",     "FileName",
+                                       "Trigger", "Speed", "FoundHandle"};
+
+// No stored value holds a line break, so this marks a key that is not there.
+const QString kAbsent = QStringLiteral("\n");
+
+// Record from takes the place of record to with exactly the keys it has: a key it lacks
+// stays absent instead of being written as a default (an absent Name shows the section
+// name, an absent Type runs nothing; written defaults would change both).
+void moveRecord(catalogue::MacroCatalogue& catalogue, int from, int to) {
+    catalogue.file().eraseSection(catalogue::MacroCatalogue::sectionOf(to));
+    for (const char* key : kRecordKeys) {
+        const QString name = QString::fromLatin1(key);
+        const QString value = catalogue.readRecord(from, name, kAbsent);
+        if (value != kAbsent)
+            catalogue.writeRecord(to, name, value);
+    }
+}
+
+void removeMacroFile(const catalogue::MacroCatalogue& catalogue, const QString& caption,
+                     const QString& extension) {
+    const QString path = catalogue.macroFilePath(caption, extension);
+    if (!path.isEmpty())
+        QFile::remove(path); // a file that is missing or in use is skipped
+}
+
+} // namespace
+
+bool deleteMacroRecord(catalogue::MacroCatalogue& catalogue, int number, const QString& caption) {
+    {
+        catalogue::ProfileFile::Batch batch(catalogue.file());
+        const int count = catalogue.entries();
+        if (number < 1 || number > count)
+            return false; // the batch writes nothing
+        for (int r = number; r < count; ++r)
+            moveRecord(catalogue, r + 1, r);
+        catalogue.file().eraseSection(catalogue::MacroCatalogue::sectionOf(count));
+        catalogue.file().writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), count - 1);
+        batch.commit();
+    }
+    removeMacroFile(catalogue, caption, QStringLiteral(".key"));
+    removeMacroFile(catalogue, caption, QStringLiteral(".dat"));
+    return true;
+}
+
+} // namespace quillet::listwin

@@ -1,0 +1,59 @@
+#include "listwin/MacroRows.h"
+
+#include "catalogue/MacroCatalogue.h"
+#include "listwin/ShortcutText.h"
+
+namespace quillet::listwin {
+
+int iconOfType(int type) {
+    switch (type) {
+    case 2:
+    case 4:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+QString typeDescription(int type) {
+    switch (type) {
+    case 1:
+        return QStringLiteral(" - Starts an Application or Document");
+    case 2:
+        return QStringLiteral(" - Plays back Keystrokes");
+    case 3:
+        return QStringLiteral(" - Plays back Mouse and Keyboard");
+    case 4:
+        return QStringLiteral(" - Advanced Macro");
+    default:
+        return {};
+    }
+}
+
+QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard) {
+    catalogue::ProfileFile::Operation operation(catalogue.file());
+    QList<MacroRow> rows;
+    const int count = catalogue.entries();
+    rows.reserve(std::max(count, 0));
+    for (int n = 1; n <= count; ++n) {
+        MacroRow row;
+        row.icon = iconOfType(catalogue.readRecordInt(n, QStringLiteral("Type"), 1));
+        row.caption = catalogue.readRecord(n, QStringLiteral("Name"),
+                                           catalogue::MacroCatalogue::sectionOf(n));
+        const int hotKey = catalogue.readRecordInt(n, QStringLiteral("HotKey"), 0);
+        row.shortcut = shortcutDisplayText(static_cast<std::uint16_t>(hotKey), keyboard);
+        row.trigger = catalogue.readRecord(n, QStringLiteral("Trigger"), QString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString statusTextOf(catalogue::MacroCatalogue& catalogue, int n) {
+    catalogue::ProfileFile::Operation operation(catalogue.file());
+    return catalogue.readRecord(n, QStringLiteral("Name"), QString()) +
+           typeDescription(catalogue.readRecordInt(n, QStringLiteral("Type"), 0));
+}
+
+} // namespace quillet::listwin

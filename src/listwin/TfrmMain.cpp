@@ -1,0 +1,266 @@
+#include "listwin/TfrmMain.h"
+
+#include "listwin/Banner.h"
+#include "listwin/MacroListView.h"
+#include "listwin/RowIcons.h"
+#include "platform/ErrorReport.h"
+#include "runtime/WindowTriggerPoll.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <algorithm>
+#include <array>
+
+namespace quillet::listwin {
+
+namespace {
+
+constexpr int kClientWidth = 413;
+constexpr int kClientHeight = 316;
+// The layout rules count from the outer height of a window whose frame adds this much to
+// the client height. The frame a window manager draws varies, so the rules are applied to
+// the client height plus this fixed amount and the layout looks the same everywhere.
+constexpr int kFrameHeight = 27;
+constexpr int kBannerHeight = 37;
+constexpr int kStatusHeight = 20;
+
+struct ButtonPlace {
+    int left;
+    int width;
+};
+constexpr std::array<ButtonPlace, 5> kButtons{{{3, 55}, {59, 86}, {147, 86}, {235, 86}, {323, 86}}};
+constexpr int kButtonHeight = 21;
+
+struct ShortcutPlace {
+    const char* objectName;
+    const char* caption;
+};
+constexpr std::array<ShortcutPlace, 6> kShortcutPlaces{{
+    {"mnuDesktop", "On &Desktop"},
+    {"mnuStartMenu", "On &Start Menu"},
+    {"mnuProgramsMenu", "On &Programs Menu"},
+    {"mnuStartUpFolder", "In Start&Up Folder"},
+    {"mnuFavorites", "In &Favorites Folder"},
+    {"mnuPersonal", "In P&ersonal Folder"},
+}};
+
+QPushButton* makeButton(QWidget* parent, const char* objectName, const char* caption) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QAction* makeAction(QMenu* menu, const char* objectName, const char* caption) {
+    QAction* action = menu->addAction(QString::fromLatin1(caption));
+    action->setObjectName(QString::fromLatin1(objectName));
+    return action;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
+                   platform::Dialogs& dialogs, runtime::WindowTriggerPoll& triggers,
+                   MacroListActions actions, QWidget* parent)
+    : QWidget(parent), m_logic(catalogue, keyboard, dialogs, std::move(actions)),
+      m_dialogs(dialogs), m_triggers(triggers), m_icons{rowIcon(0), rowIcon(1), rowIcon(2)} {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Velmora Quillet"));
+    buildControls();
+    buildPopupMenu();
+    resize(kClientWidth, kClientHeight);
+    move(-2000, -2000); // off the screen until start-up or the tray places it
+    placeControls();
+    watchKeys(this);
+
+    connect(&m_logic, &MacroListLogic::rowsChanged, this, &TfrmMain::showRows);
+    connect(&m_logic, &MacroListLogic::commandsChanged, this, &TfrmMain::showCommands);
+    connect(&m_logic, &MacroListLogic::statusChanged, this,
+            [this] { m_status->showMessage(m_logic.statusText()); });
+    showCommands();
+}
+
+void TfrmMain::buildControls() {
+    m_banner = new Banner(this);
+    m_banner->setObjectName(QStringLiteral("imgBanner"));
+
+    m_list = new MacroListView(this);
+    m_list->setObjectName(QStringLiteral("lvMacro"));
+    m_list->setColumnCount(3);
+    m_list->setHeaderLabels({QStringLiteral("Macro Name"), QStringLiteral("Shortcut Keys"),
+                             QStringLiteral("Window Trigger")});
+    m_list->setColumnWidth(0, 200);
+    m_list->setColumnWidth(1, 90);
+    m_list->setColumnWidth(2, 105);
+    m_list->header()->setSectionsClickable(false);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsMovable(false);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &MacroListView::mouseReleased, this, [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            m_logic.lvMacroClick();
+        m_logic.lvMacroMouseUp();
+    });
+    connect(m_list, &MacroListView::doubleClicked, &m_logic, &MacroListLogic::lvMacroDblClick);
+    connect(m_list, &MacroListView::keyReleased, this,
+            [this] { m_logic.lvMacroKeyUp(isActiveWindow()); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmMain::reportSelection);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmMain::reportSelection);
+
+    m_cmdHelp = makeButton(this, "cmdHelp", "Help");
+    m_cmdNew = makeButton(this, "cmdNew", "New Macro");
+    m_cmdProperties = makeButton(this, "cmdProperties", "Edit Macro");
+    m_cmdDeleteMacro = makeButton(this, "cmdDeleteMacro", "Delete Macro");
+    m_cmdClose = makeButton(this, "cmdClose", "Hide");
+    connect(m_cmdHelp, &QPushButton::clicked, &m_logic, &MacroListLogic::cmdHelpClick);
+    connect(m_cmdNew, &QPushButton::clicked, &m_logic, &MacroListLogic::cmdNewClick);
+    connect(m_cmdProperties, &QPushButton::clicked, &m_logic, &MacroListLogic::lvMacroDblClick);
+    connect(m_cmdDeleteMacro, &QPushButton::clicked, &m_logic,
+            &MacroListLogic::cmdDeleteMacroClick);
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] {
+        hide();
+        m_logic.cmdCloseClick();
+    });
+    setTabOrder(m_list, m_cmdHelp);
+    setTabOrder(m_cmdHelp, m_cmdNew);
+    setTabOrder(m_cmdNew, m_cmdProperties);
+    setTabOrder(m_cmdProperties, m_cmdDeleteMacro);
+    setTabOrder(m_cmdDeleteMacro, m_cmdClose);
+
+    m_status = new QStatusBar(this);
+    m_status->setObjectName(QStringLiteral("Stat1"));
+    m_status->setSizeGripEnabled(false);
+}
+
+void TfrmMain::buildPopupMenu() {
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(makeAction(m_popup, "mnuNew", "&New Macro"), &QAction::triggered, &m_logic,
+            &MacroListLogic::cmdNewClick);
+    m_mnuDelete = makeAction(m_popup, "mnuDelete", "&Delete Macro");
+    connect(m_mnuDelete, &QAction::triggered, &m_logic, &MacroListLogic::cmdDeleteMacroClick);
+    m_mnuCreateShortcut = m_popup->addMenu(QStringLiteral("Create Shortcut..."));
+    m_mnuCreateShortcut->setObjectName(QStringLiteral("mnuCreateShortcutMenu"));
+    m_mnuCreateShortcut->menuAction()->setObjectName(QStringLiteral("mnuCreateShortcut"));
+    for (int i = 0; i < static_cast<int>(kShortcutPlaces.size()); ++i) {
+        QAction* place = makeAction(m_mnuCreateShortcut, kShortcutPlaces[i].objectName,
+                                    kShortcutPlaces[i].caption);
+        connect(place, &QAction::triggered, this,
+                [this, i] { m_logic.createShortcutClick(i + 1); });
+    }
+    connect(makeAction(m_popup, "mnuPrint", "Print Macro List"), &QAction::triggered, &m_logic,
+            &MacroListLogic::mnuPrintClick);
+    m_popup->addSeparator()->setObjectName(QStringLiteral("N2"));
+    m_mnuProperties = makeAction(m_popup, "mnuProperties", "&Properties");
+    connect(m_mnuProperties, &QAction::triggered, &m_logic, &MacroListLogic::lvMacroDblClick);
+
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        // The rule of a released mouse button runs before the menu opens, so the menu shows
+        // the commands of the row just clicked.
+        m_logic.lvMacroMouseUp();
+        m_popup->popup(m_list->viewport()->mapToGlobal(at));
+    });
+}
+
+void TfrmMain::placeControls() {
+    const int outerHeight = height() + kFrameHeight;
+    m_banner->setGeometry(0, 0, width(), kBannerHeight);
+    m_list->setGeometry(0, kBannerHeight, width(), outerHeight - 111);
+    const std::array<QPushButton*, 5> buttons{m_cmdHelp, m_cmdNew, m_cmdProperties,
+                                              m_cmdDeleteMacro, m_cmdClose};
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->setGeometry(kButtons[i].left, outerHeight - 71, kButtons[i].width,
+                                kButtonHeight);
+    m_status->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void TfrmMain::formCreate() {
+    platform::reportErrors(m_dialogs, [this] { m_logic.fillMacroList(); });
+    platform::reportErrors(m_dialogs, [this] { callIfSet(m_logic.actions().bindHotKeySlots); });
+    platform::reportErrors(m_dialogs, [this] { m_triggers.start(); });
+}
+
+QStringList TfrmMain::rowCaptions() const {
+    QStringList captions;
+    for (const auto& row : m_logic.rows())
+        captions.append(row.caption);
+    return captions;
+}
+
+void TfrmMain::showRows() {
+    m_showingRows = true;
+    m_list->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(m_logic.rows().size());
+    for (const auto& row : m_logic.rows()) {
+        auto* item = new QTreeWidgetItem({row.caption, row.shortcut, row.trigger});
+        item->setIcon(0, m_icons[static_cast<std::size_t>(std::clamp(row.icon, 0, 2))]);
+        items.append(item);
+    }
+    m_list->addTopLevelItems(items);
+    m_showingRows = false;
+    reportSelection();
+}
+
+void TfrmMain::showCommands() {
+    const CommandStates& commands = m_logic.commands();
+    m_cmdDeleteMacro->setEnabled(commands.cmdDeleteMacro);
+    m_cmdProperties->setEnabled(commands.cmdProperties);
+    m_mnuDelete->setEnabled(commands.mnuDelete);
+    m_mnuProperties->setEnabled(commands.mnuProperties);
+    m_mnuCreateShortcut->menuAction()->setEnabled(commands.mnuCreateShortcut);
+}
+
+void TfrmMain::reportSelection() {
+    if (m_showingRows)
+        return;
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.first());
+    m_logic.setSelection(row, m_list->currentItem() != nullptr);
+}
+
+void TfrmMain::watchKeys(QObject* object) {
+    // Key releases reach the window before its controls, wherever the focus is.
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        if (child->isWidgetType())
+            watchKeys(child);
+}
+
+bool TfrmMain::eventFilter(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyRelease)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1)
+        return false;
+    if (!key->isAutoRepeat())
+        m_logic.cmdHelpClick();
+    return true; // seen once, not again by the parents it would travel to
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    m_logic.formCloseQuery(isVisible());
+    event->accept();
+    QWidget::closeEvent(event);
+    m_logic.formClosed();
+}
+
+} // namespace quillet::listwin

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "listwin/MacroListLogic.h"
+
+#include <QIcon>
+#include <QWidget>
+#include <array>
+
+class QMenu;
+class QPushButton;
+class QStatusBar;
+
+namespace quillet::runtime {
+class WindowTriggerPoll;
+}
+
+namespace quillet::listwin {
+
+class Banner;
+class MacroListView;
+
+// The macro list window, the program's main window: the list of macros, five buttons, a
+// status line and the list's pop-up menu. What it does lives in MacroListLogic.
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
+             platform::Dialogs& dialogs, runtime::WindowTriggerPoll& triggers,
+             MacroListActions actions = {}, QWidget* parent = nullptr);
+
+    MacroListLogic& logic() { return m_logic; }
+    MacroListActions& actions() { return m_logic.actions(); }
+
+    // Start-up, once, after the actions are wired: the list is filled, the hot keys bound,
+    // the trigger poll started. Failures are shown and the later steps still run.
+    void formCreate();
+
+    void fillMacroList() { m_logic.fillMacroList(); }
+    // The captions of the rows, in record order.
+    QStringList rowCaptions() const;
+
+protected:
+    // F1 released anywhere in the window opens the help.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildPopupMenu();
+    void placeControls();
+    void showRows();
+    void showCommands();
+    void reportSelection();
+    void watchKeys(QObject* object);
+
+    MacroListLogic m_logic;
+    platform::Dialogs& m_dialogs;
+    runtime::WindowTriggerPoll& m_triggers;
+    std::array<QIcon, 3> m_icons;
+
+    Banner* m_banner = nullptr;
+    MacroListView* m_list = nullptr;
+    QPushButton* m_cmdHelp = nullptr;
+    QPushButton* m_cmdNew = nullptr;
+    QPushButton* m_cmdProperties = nullptr;
+    QPushButton* m_cmdDeleteMacro = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+    QStatusBar* m_status = nullptr;
+    QMenu* m_popup = nullptr;
+    QAction* m_mnuDelete = nullptr;
+    QAction* m_mnuProperties = nullptr;
+    QMenu* m_mnuCreateShortcut = nullptr;
+    bool m_showingRows = false;
+};
+
+} // namespace quillet::listwin

@@ -1,0 +1,311 @@
+#include "catalogue/MacroCatalogue.h"
+#include "platform/RuntimeError.h"
+#include "platform/fake/FakePlatform.h"
+#include "runtime/WindowSearch.h"
+#include "runtime/WindowTitleIndex.h"
+#include "runtime/WindowTriggerPoll.h"
+#include "support/FileWritesFail.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillet;
+using platform::WindowId;
+
+class WindowTriggersTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
+    std::unique_ptr<platform::FakePlatform> m_fake;
+    std::unique_ptr<runtime::WindowTriggerPoll> m_poll;
+    QList<int> m_runs;
+    std::function<void(int)> m_duringMacro;
+    std::function<void()> m_duringMessages;
+
+    void setCatalogue(const QByteArray& text) {
+        QFile file(m_dir->filePath(QStringLiteral("macros.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    // n records, record i triggered by title i.
+    void setTriggers(const QStringList& titles, const QByteArray& main = {}) {
+        QByteArray text = "[Main]\nEntries=" + QByteArray::number(titles.size()) + "\n" + main;
+        for (int i = 0; i < titles.size(); ++i)
+            text += "[Macro" + QByteArray::number(i + 1) + "]\nName=m" + QByteArray::number(i + 1) +
+                    "\nTrigger=" + titles[i].toUtf8() + "\n";
+        setCatalogue(text);
+    }
+    QString foundHandle(int n) {
+        return m_catalogue->readRecord(n, QStringLiteral("FoundHandle"), QStringLiteral("<none>"));
+    }
+    void tick() { m_poll->timer1Timer(); }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + u'/');
+        m_fake = std::make_unique<platform::FakePlatform>();
+        m_runs.clear();
+        m_duringMacro = nullptr;
+        m_duringMessages = nullptr;
+        m_poll = std::make_unique<runtime::WindowTriggerPoll>(
+            *m_catalogue, m_fake->windows, m_fake->dialogs,
+            [this](int n) {
+                m_runs.append(n);
+                if (m_duringMacro)
+                    m_duringMacro(n);
+            },
+            [this] {
+                if (m_duringMessages)
+                    m_duringMessages();
+            });
+    }
+
+    void indexAnswersAsTheWindowSearch() {
+        platform::FakeWindowSystem windows;
+        const QString longTitle = QString(249, u'x');
+        windows.openWindow(QStringLiteral("Untitled - Notepad"));
+        windows.openWindow(QStringLiteral("  untitled - notepad\t"), false);
+        windows.openWindow(QStringLiteral("Calculator"), false);
+        windows.openWindow(longTitle + QStringLiteral("yz"));
+        windows.openWindow(QStringLiteral("Stra\u00dfe"));
+        const QStringList asked{QStringLiteral("Untitled - Notepad"),
+                                QStringLiteral("UNTITLED - NOTEPAD "),
+                                QStringLiteral("Notepad"),
+                                QStringLiteral("calculator"),
+                                longTitle,
+                                longTitle + QStringLiteral("y"),
+                                QStringLiteral("STRA\u00dfE"),
+                                QStringLiteral("stra\u00dfe"),
+                                QStringLiteral("")};
+        runtime::WindowTitleIndex index;
+        QVERIFY(index.update(windows.topLevelWindows()));
+        QVERIFY(!index.update(windows.topLevelWindows()));
+        for (const QString& title : asked)
+            QCOMPARE(index.find(title), runtime::findTitledWindow(windows, title));
+        // A changed list is looked at again, also for titles asked before.
+        windows.setTitle(1000, QStringLiteral("Saved - Notepad"));
+        QVERIFY(index.update(windows.topLevelWindows()));
+        for (const QString& title : asked)
+            QCOMPARE(index.find(title), runtime::findTitledWindow(windows, title));
+    }
+
+    void runsOncePerWindowAndAgainForANewOne() {
+        setTriggers({QStringLiteral("untitled - notepad "), QStringLiteral("Notepad")});
+        tick();
+        QVERIFY(m_runs.isEmpty());
+        const WindowId first = m_fake->windows.openWindow(QStringLiteral("Untitled - Notepad"));
+        tick();
+        tick();
+        QCOMPARE(m_runs, QList<int>{1}); // "Notepad" names no window: whole titles only
+        QCOMPARE(foundHandle(1), QString::number(first));
+        // A second window of that title waits until it is the first one of its title.
+        const WindowId second = m_fake->windows.openWindow(QStringLiteral("Untitled - Notepad"));
+        tick();
+        QCOMPARE(m_runs, QList<int>{1});
+        m_fake->windows.closeWindow(first);
+        tick();
+        tick();
+        QCOMPARE(m_runs, (QList<int>{1, 1}));
+        QCOMPARE(foundHandle(1), QString::number(second)); // the closed window is dropped
+    }
+
+    void hiddenWindowRunsOnlyOnceShown() {
+        setTriggers({QStringLiteral("Calculator")});
+        const WindowId window = m_fake->windows.openWindow(QStringLiteral("Calculator"), false);
+        tick();
+        tick();
+        QVERIFY(m_runs.isEmpty());
+        QCOMPARE(foundHandle(1), QStringLiteral("<none>"));
+        m_fake->windows.setVisible(window, true);
+        tick();
+        QCOMPARE(m_runs, QList<int>{1});
+        m_fake->windows.setVisible(window, false);
+        m_fake->windows.setVisible(window, true);
+        tick();
+        QCOMPARE(m_runs, QList<int>{1});
+    }
+
+    void historyListsLivingWindowsInTheOrderFound() {
+        setTriggers({QStringLiteral("Report"), QStringLiteral("Report")});
+        QList<WindowId> windows;
+        for (int i = 0; i < 3; ++i) {
+            windows.append(m_fake->windows.openWindow(QStringLiteral("Report")));
+            tick();
+            m_fake->windows.setTitle(windows.last(), QStringLiteral("Report (saved)"));
+        }
+        const QString expected =
+            QStringLiteral("%1,%2,%3").arg(windows[0]).arg(windows[1]).arg(windows[2]);
+        QCOMPARE(foundHandle(1), expected);
+        QCOMPARE(foundHandle(2), expected);
+        QCOMPARE(m_runs, (QList<int>{1, 2, 1, 2, 1, 2}));
+        // Retitled back, a recorded window does not start anything again.
+        m_fake->windows.setTitle(windows[1], QStringLiteral("Report"));
+        tick();
+        QCOMPARE(m_runs.size(), 6);
+    }
+
+    void historyStaysReadableWhateverItHolds() {
+        // Dead handles and hand-edited parts are dropped when the list is written.
+        QByteArray stale;
+        for (int i = 0; i < 300; ++i)
+            stale += QByteArray::number(5000000 + i) + ",";
+        setCatalogue("[Main]\nEntries=1\n[Macro1]\nTrigger=Mail\nFoundHandle=" + stale + "junk\n");
+        const WindowId mail = m_fake->windows.openWindow(QStringLiteral("Mail"));
+        tick();
+        QCOMPARE(foundHandle(1), QString::number(mail));
+
+        // Living windows beyond what a read returns: the newest entry must still be read
+        // back, or its macro would start again at every tick.
+        for (int i = 0; i < 150; ++i) {
+            const WindowId window = m_fake->windows.openWindow(QStringLiteral("Mail"));
+            m_fake->windows.setTitle(mail, QStringLiteral("Mail (read)"));
+            tick();
+            tick();
+            QVERIFY(foundHandle(1).size() <= catalogue::ProfileFile::MaxValueLength);
+            QVERIFY(foundHandle(1).endsWith(QString::number(window)));
+            m_fake->windows.setTitle(window, QStringLiteral("Mail (read)"));
+        }
+        QCOMPARE(m_runs.size(), 151);
+    }
+
+    void noRunWhileTheTimerIsOff() {
+        setTriggers({QStringLiteral("Editor")}, "SearchInterval=20\n");
+        m_poll->start();
+        QCOMPARE(m_poll->timer().interval(), 20);
+        QVERIFY(m_poll->timer().isActive());
+        m_poll->timer().stop(); // as a delay does
+        m_fake->windows.openWindow(QStringLiteral("Editor"));
+        QTest::qWait(120);
+        QVERIFY(m_runs.isEmpty());
+        m_poll->timer().start();
+        QTRY_COMPARE(m_runs, QList<int>{1});
+    }
+
+    void startEmptiesEveryHistory() {
+        setCatalogue("[Main]\nEntries=2\n[Macro1]\nTrigger=A\nFoundHandle=1000\n"
+                     "[Macro2]\nTrigger=B\nFoundHandle=1001,1002\n[Macro3]\nFoundHandle=7\n");
+        m_poll->start();
+        m_poll->timer().stop();
+        QCOMPARE(m_poll->timer().interval(), 250);
+        QCOMPARE(foundHandle(1), QString());
+        QCOMPARE(foundHandle(2), QString());
+        QCOMPARE(foundHandle(3), QStringLiteral("7")); // beyond Entries
+        // Windows that were recorded in an earlier run start their macros again.
+        m_fake->windows.openWindow(QStringLiteral("A"));
+        tick();
+        QCOMPARE(m_runs, QList<int>{1});
+    }
+
+    void startLeavesAMissingCatalogueAlone() {
+        m_poll->start();
+        QVERIFY(!QFile::exists(m_catalogue->file().path()));
+        QCOMPARE(m_poll->timer().interval(), 250);
+    }
+
+    void tickDuringTheMacroStartsOnlyOtherMacros() {
+        setTriggers({QStringLiteral("One"), QStringLiteral("Two")});
+        QStringList order;
+        m_duringMacro = [&](int n) {
+            order.append(QStringLiteral("start %1").arg(n));
+            if (n == 1) {
+                QCOMPARE(foundHandle(1), QStringLiteral("1000")); // recorded before it ran
+                m_fake->windows.openWindow(QStringLiteral("Two"));
+                tick(); // a tick handled while macro 1 runs
+            }
+            order.append(QStringLiteral("end %1").arg(n));
+        };
+        m_fake->windows.openWindow(QStringLiteral("One"));
+        tick();
+        QCOMPARE(order, (QStringList{QStringLiteral("start 1"), QStringLiteral("start 2"),
+                                     QStringLiteral("end 2"), QStringLiteral("end 1")}));
+        tick();
+        QCOMPARE(m_runs, (QList<int>{1, 2}));
+    }
+
+    void tickDuringTheMessagePassDoesNotRunTwice() {
+        setTriggers({QStringLiteral("One")});
+        int nested = 0;
+        m_duringMessages = [&] {
+            if (nested++ == 0)
+                tick();
+        };
+        m_fake->windows.openWindow(QStringLiteral("One"));
+        tick();
+        QCOMPARE(m_runs, QList<int>{1});
+        QCOMPARE(nested, 2); // the nested tick's own pass; then the window is recorded
+        tick();
+        QCOMPARE(nested, 2); // recorded windows need no message pass
+    }
+
+    void timerTicksReachAMacroThatProcessesMessages() {
+        setTriggers({QStringLiteral("One"), QStringLiteral("Two")}, "SearchInterval=10\n");
+        m_duringMessages = [] { QCoreApplication::processEvents(); };
+        bool twoRanInsideOne = false;
+        m_duringMacro = [&](int n) {
+            if (n != 1)
+                return;
+            m_fake->windows.openWindow(QStringLiteral("Two"));
+            QElapsedTimer waited;
+            waited.start();
+            while (!m_runs.contains(2) && waited.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            twoRanInsideOne = m_runs.contains(2);
+        };
+        m_fake->windows.openWindow(QStringLiteral("One"));
+        m_poll->start();
+        QTRY_VERIFY(m_runs.contains(1));
+        QTRY_VERIFY(twoRanInsideOne);
+        m_poll->timer().stop();
+        QCOMPARE(m_runs, (QList<int>{1, 2}));
+    }
+
+    void macroErrorEndsTheTick() {
+        setTriggers({QStringLiteral("A"), QStringLiteral("B")});
+        m_duringMacro = [](int n) {
+            if (n == 1)
+                throw RuntimeError(QStringLiteral("File not found"));
+        };
+        m_fake->windows.openWindow(QStringLiteral("A"));
+        m_fake->windows.openWindow(QStringLiteral("B"));
+        tick();
+        QCOMPARE(m_fake->dialogs.errors, QStringList{QStringLiteral("File not found")});
+        QCOMPARE(m_runs, QList<int>{1});
+        tick(); // from entry 1 again; its window is recorded
+        QCOMPARE(m_runs, (QList<int>{1, 2}));
+    }
+
+    void unwritableCatalogueIsReportedOnce() {
+        setTriggers({QStringLiteral("A"), QStringLiteral("B")});
+        m_fake->windows.openWindow(QStringLiteral("A"));
+        m_fake->windows.openWindow(QStringLiteral("B"));
+        {
+            FileWritesFail failing;
+            for (int i = 0; i < 20; ++i)
+                tick();
+        }
+        QCOMPARE(m_fake->dialogs.errors,
+                 QStringList{QStringLiteral("Unable to write to ") + m_catalogue->file().path()});
+        QVERIFY(m_runs.isEmpty());
+        // Writable again: windows that come now start their macros.
+        m_fake->windows.openWindow(QStringLiteral("B"));
+        m_fake->windows.closeWindow(1001);
+        tick();
+        QCOMPARE(m_runs, QList<int>{2});
+        QCOMPARE(m_fake->dialogs.errors.size(), 1);
+    }
+
+    void missingSectionsAndEmptyTriggersAreSkipped() {
+        setCatalogue("[Main]\nEntries=4\n[Macro1]\nTrigger=\n[Macro3]\nTrigger=  \n"
+                     "[Macro4]\nTrigger=x\n");
+        m_fake->windows.openWindow(QString());
+        m_fake->windows.openWindow(QStringLiteral("x"));
+        tick();
+        QCOMPARE(m_runs, QList<int>{4});
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowTriggersTest)
+#include "tst_window_triggers.moc"
