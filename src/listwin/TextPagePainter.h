@@ -12,10 +12,11 @@ namespace quillet::listwin {
 // tabs inside a drawn text.
 class TextPagePainter {
 public:
-    // Twelve columns put the macro names of the printed list in one column: a shortcut
-    // text of at most 8 characters and three tabs, one of 9 to 23 characters and two
-    // tabs, and the header's 12 characters and two tabs all end at column 36.
-    static constexpr int kTabColumns = 12;
+    // Nine columns put the macro names of the printed list in the header's column: a
+    // shortcut text of at most 8 characters and three tabs, one of 9 to 17 characters and
+    // two tabs, and the header's 12 characters and two tabs all end at column 27. The
+    // rare longer texts (three modifiers and a long key name) take the next stop.
+    static constexpr int kTabColumns = 9;
 
     explicit TextPagePainter(qreal pointSize = 10, int tabColumns = kTabColumns);
 
