@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <array>
 

@@ -4,7 +4,6 @@
 
 #include <QIcon>
 #include <QWidget>
-
 #include <array>
 
 class QMenu;
