@@ -62,7 +62,7 @@ ShellShortcuts::ShellShortcuts(catalogue::MacroCatalogue& catalogue, platform::D
     : m_catalogue(catalogue), m_dialogs(dialogs), m_program(std::move(program)),
       m_folders(std::move(folders)) {}
 
-void ShellShortcuts::createShortcut(int folder, int n) {
+void ShellShortcuts::shortcutCreate(int folder, int n) {
     platform::reportErrors(m_dialogs, [&] {
         const QString path = m_folders.shortcutFolder(folder);
         if (path.isEmpty())

@@ -47,7 +47,7 @@ public:
 
     // Places the shortcut of record n in one of the six folders (ShortcutFolder). A
     // failure is shown in an error box; nothing is shown on success.
-    void createShortcut(int folder, int n);
+    void shortcutCreate(int folder, int n);
 
 private:
     catalogue::MacroCatalogue& m_catalogue;

@@ -179,7 +179,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, fileName);
         setNames({carelessVariant(name), name});
-        shortcuts().createShortcut(1, 2);
+        shortcuts().shortcutCreate(1, 2);
         QCOMPARE(m_dialogs.errors, QStringList());
 
         const QString file = path(QStringLiteral("home/Desktop/")) + fileName;
@@ -247,7 +247,7 @@ private slots:
         QFETCH(QString, withoutUserDirs);
         setNames({QStringLiteral("Daily")});
 
-        shortcuts().createShortcut(folder, 1);
+        shortcuts().shortcutCreate(folder, 1);
         QVERIFY(QFile::exists(path(withoutUserDirs + QStringLiteral("/Daily.desktop"))));
 
         writeFile(path(QStringLiteral("config/user-dirs.dirs")),
@@ -255,7 +255,7 @@ private slots:
                   "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
                   "XDG_DOCUMENTS_DIR=\"" +
                       path(QStringLiteral("docs here")).toUtf8() + "\"\n");
-        shortcuts().createShortcut(folder, 1);
+        shortcuts().shortcutCreate(folder, 1);
         const QString file = path(withUserDirs + QStringLiteral("/Daily.desktop"));
         QVERIFY(QFile::exists(file));
         QVERIFY(QFileInfo(file).isExecutable());
@@ -275,17 +275,31 @@ private slots:
 
     void secondShortcutReplacesTheFirst() {
         setNames({QStringLiteral("one/same"), QStringLiteral("two/same")});
-        shortcuts().createShortcut(1, 1);
-        shortcuts().createShortcut(1, 2);
+        shortcuts().shortcutCreate(1, 1);
+        shortcuts().shortcutCreate(1, 2);
         const QString file = path(QStringLiteral("home/Desktop/same.desktop"));
         QCOMPARE(launch(file), listwin::shortcutArguments(QStringLiteral("two/same")));
         QCOMPARE(QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files),
                  QStringList{"same.desktop"}); // no temporary file left
     }
 
+    // The program folder's icon file when one is there, else a theme icon.
+    void iconOfTheShortcut() {
+        setNames({QStringLiteral("Daily")});
+        const QString file = path(QStringLiteral("home/Desktop/Daily.desktop"));
+        shortcuts().shortcutCreate(1, 1);
+        QVERIFY(readAll(file).contains("\nIcon=input-keyboard\n"));
+
+        const QString icon = QFileInfo(m_program).absolutePath() + QStringLiteral("/Quillet.Ico");
+        writeFile(icon, "an icon");
+        shortcuts().shortcutCreate(1, 1);
+        QVERIFY(readAll(file).contains("\nIcon=" + icon.toUtf8() + "\n"));
+        QCOMPARE(validate(file), QString());
+    }
+
     void missingNameIsError() {
         setNames({});
-        shortcuts().createShortcut(1, 1);
+        shortcuts().shortcutCreate(1, 1);
         QCOMPARE(launch(path(QStringLiteral("home/Desktop/Error.desktop"))),
                  (QStringList{"/Open:\"Error\"", "/Close"}));
     }
@@ -307,7 +321,7 @@ private slots:
             std::optional<FileWritesFail> fail;
             if (writesFail)
                 fail.emplace();
-            shortcuts().createShortcut(1, 1);
+            shortcuts().shortcutCreate(1, 1);
         }
         QCOMPARE(m_dialogs.errors, QStringList{"Erreur en écriture."});
         QCOMPARE(QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files), QStringList());
@@ -316,7 +330,7 @@ private slots:
     void folderThatCannotBeMadeIsShown() {
         setNames({QStringLiteral("Daily")});
         writeFile(path(QStringLiteral("home/Desktop")), "a file where the folder would be");
-        shortcuts().createShortcut(1, 1);
+        shortcuts().shortcutCreate(1, 1);
         QCOMPARE(m_dialogs.errors, QStringList{"Erreur en écriture."});
     }
 };
