@@ -169,6 +169,8 @@ private slots:
                                               << "close it.desktop";
         QTest::newRow("leading blanks") << "  indented"
                                         << "  indented.desktop";
+        QTest::newRow("longer than /Open: carries")
+            << QString(160, u'L') << QString(160, u'L') + ".desktop";
         QTest::newRow("ends in .desktop") << "x.desktop"
                                           << "x.desktop.desktop";
     }
