@@ -1,0 +1,31 @@
+#include "authoring/HintLogic.h"
+
+#include "catalogue/MacroCatalogue.h"
+
+#include <QCoreApplication>
+
+namespace quillet::authoring {
+
+namespace {
+const QString kMain = QStringLiteral("Main");
+const QString kShowHints = QStringLiteral("Show Hints");
+} // namespace
+
+HintLogic::HintLogic(catalogue::MacroCatalogue& catalogue) : m_catalogue(catalogue) {}
+
+bool HintLogic::hintsOn() {
+    return m_catalogue.file().readBool(kMain, kShowHints, true);
+}
+
+void HintLogic::formClose(bool showHintTicked) {
+    if (showHintTicked) {
+        emit showHintsTick(true);
+        return;
+    }
+    QCoreApplication::processEvents();
+    // A failed write raises before the tick goes: hints are still on, and the tray says so.
+    m_catalogue.file().writeBool(kMain, kShowHints, false);
+    emit showHintsTick(false);
+}
+
+} // namespace quillet::authoring
