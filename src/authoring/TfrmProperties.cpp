@@ -2,6 +2,7 @@
 
 #include "authoring/FileChoosers.h"
 #include "authoring/HotKeyEdit.h"
+#include "listwin/HelpKeyFilter.h"
 #include "listwin/RowIcons.h"
 
 #include <QCloseEvent>
@@ -65,7 +66,8 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
     setFixedSize(358, 392);
     HotKey1 = new HotKeyEdit(keyboard, this);
     buildControls();
-    watchKeys(this);
+    // F1 released anywhere in the dialog opens the help.
+    new listwin::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });
 
     connect(&m_logic, &MacroProperties::buttonsChanged, this, &TfrmProperties::showButtons);
     connect(&m_logic, &MacroProperties::visibilityRequested, this, &TfrmProperties::showAgain);
@@ -314,25 +316,6 @@ void TfrmProperties::reject() {
 void TfrmProperties::closeEvent(QCloseEvent* event) {
     m_logic.formClose();
     event->accept();
-}
-
-void TfrmProperties::watchKeys(QObject* object) {
-    object->installEventFilter(this);
-    for (QObject* child : object->children())
-        if (child->isWidgetType())
-            watchKeys(child);
-}
-
-// F1 released anywhere in the dialog opens the help.
-bool TfrmProperties::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::KeyRelease)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_F1)
-        return false;
-    if (!key->isAutoRepeat())
-        m_logic.helpKeyReleased();
-    return true;
 }
 
 } // namespace quillet::authoring

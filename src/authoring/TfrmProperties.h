@@ -43,7 +43,6 @@ public:
     void reject() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -54,7 +53,6 @@ private:
     void showButtons();
     void showAgain(bool visible);
     void formClosed();
-    void watchKeys(QObject* object);
 
     void Button1Click();
     void cmdBrowseClick();
