@@ -1,11 +1,22 @@
 #include "authoring/FileChoosers.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 
 namespace quillet::authoring {
 
-QString chooseProgramFile(QWidget* parent) {
-    QFileDialog dialog(parent);
+namespace {
+
+void replaceWithChoice(QFileDialog& dialog, QLineEdit* field) {
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
+        !dialog.selectedFiles().constFirst().isEmpty())
+        field->setText(dialog.selectedFiles().constFirst());
+}
+
+} // namespace
+
+void browseProgramFile(QLineEdit* field) {
+    QFileDialog dialog(field->window());
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Each filter shows its description alone; "*.*" matches every file here, also those
@@ -15,19 +26,15 @@ QString chooseProgramFile(QWidget* parent) {
         {QStringLiteral("All Files (*.*) (*)"), QStringLiteral("Executables (*.exe) (*.exe)"),
          QStringLiteral("Batch Files (*.bat) (*.bat)"), QStringLiteral("PIF Files (*.pif) (*.pif)"),
          QStringLiteral("Com Files (*.com) (*.com)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    replaceWithChoice(dialog, field);
 }
 
-QString chooseFolder(QWidget* parent) {
-    QFileDialog dialog(parent, QStringLiteral("Choose a folder below:"));
+void browseFolder(QLineEdit* field) {
+    QFileDialog dialog(field->window(), QStringLiteral("Choose a folder below:"));
     dialog.setObjectName(QStringLiteral("BrowseFolder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    replaceWithChoice(dialog, field);
 }
 
 } // namespace quillet::authoring

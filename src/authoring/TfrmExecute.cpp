@@ -23,23 +23,11 @@ TfrmExecute::TfrmExecute(QWidget* parent)
     QPushButton* Button1 =
         addButton(QStringLiteral("Button1"), QStringLiteral("&Browse"), {278, 101, 75, 25});
     setFirstField(edtCommandLine);
-    connect(cmdBrowse, &QPushButton::clicked, this, &TfrmExecute::cmdBrowseClick);
-    connect(Button1, &QPushButton::clicked, this, &TfrmExecute::Button1Click);
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { browseProgramFile(edtCommandLine); });
+    connect(Button1, &QPushButton::clicked, this, [this] { browseFolder(edtStartIn); });
     // No default button: Enter does not accept the dialog.
     connect(addOkCancel(QStringLiteral("cmdFinished"), 142, false), &QPushButton::clicked, this,
             &TfrmExecute::cmdFinishedClick);
-}
-
-void TfrmExecute::cmdBrowseClick() {
-    const QString file = chooseProgramFile(this);
-    if (!file.isEmpty())
-        edtCommandLine->setText(file);
-}
-
-void TfrmExecute::Button1Click() {
-    const QString folder = chooseFolder(this);
-    if (!folder.isEmpty())
-        edtStartIn->setText(folder);
 }
 
 void TfrmExecute::cmdFinishedClick() {

@@ -12,8 +12,6 @@ public:
     explicit TfrmExecute(QWidget* parent = nullptr);
 
 private:
-    void cmdBrowseClick();
-    void Button1Click();
     void cmdFinishedClick();
 
     QLineEdit* edtCommandLine;

@@ -74,8 +74,8 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
     connect(&m_logic, &MacroProperties::closed, this, &TfrmProperties::formClosed);
     connect(Button2, &QPushButton::clicked, this, &TfrmProperties::Button1Click);
     connect(cmdCancelProps, &QPushButton::clicked, &m_logic, &MacroProperties::cmdCancelPropsClick);
-    connect(cmdBrowse, &QPushButton::clicked, this, &TfrmProperties::cmdBrowseClick);
-    connect(cmdStartIn, &QPushButton::clicked, this, &TfrmProperties::cmdStartInClick);
+    connect(cmdBrowse, &QPushButton::clicked, this, [this] { browseProgramFile(edtFileName); });
+    connect(cmdStartIn, &QPushButton::clicked, this, [this] { browseFolder(edtStartIn); });
     connect(cmdRecord, &QPushButton::clicked, this, [this] {
         mmoKeys->setFocus();
         m_logic.cmdRecordClick();
@@ -291,18 +291,6 @@ void TfrmProperties::Button1Click() {
     case MacroProperties::After::StayOpen:
         break;
     }
-}
-
-void TfrmProperties::cmdBrowseClick() {
-    const QString file = chooseProgramFile(this);
-    if (!file.isEmpty())
-        edtFileName->setText(file);
-}
-
-void TfrmProperties::cmdStartInClick() {
-    const QString folder = chooseFolder(this);
-    if (!folder.isEmpty())
-        edtStartIn->setText(folder);
 }
 
 // Escape is Cancel, except while a recording runs: Cancel is disabled then, and the keys

@@ -55,8 +55,6 @@ private:
     void formClosed();
 
     void Button1Click();
-    void cmdBrowseClick();
-    void cmdStartInClick();
 
     MacroProperties m_logic;
     QEventLoop* m_loop = nullptr;

@@ -8,6 +8,7 @@
 #include "support/FileWritesFail.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -665,6 +666,16 @@ private slots:
         QTimer::singleShot(0, [this] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            QVERIFY(types);
+            QStringList shown;
+            for (int i = 0; i < types->count(); ++i)
+                shown.append(types->itemText(i));
+            QCOMPARE(shown,
+                     (QStringList{"All Files (*.*)", "Executables (*.exe)", "Batch Files (*.bat)",
+                                  "PIF Files (*.pif)", "Com Files (*.com)"}));
+            // "*.*" takes files without an extension too.
+            QVERIFY(dialog->nameFilters().constFirst().endsWith("(*)"));
             dialog->selectFile(path("run-me"));
             static_cast<QDialog*>(dialog)->accept();
         });
