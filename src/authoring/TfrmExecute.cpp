@@ -12,14 +12,14 @@ TfrmExecute::TfrmExecute(QWidget* parent)
     : StepDialog(Frame::DialogWithClose, QStringLiteral("frmExecute"),
                  QStringLiteral("Execute an Application"), {361, 176}, parent) {
     addLabel(QStringLiteral("Enter the command information below"), {8, 8, 345, 17});
-    addLabel(QStringLiteral("Command Line:"), {8, 38, 90, 17});
-    edtCommandLine = addEdit(QStringLiteral("edtCommandLine"), {100, 34, 170, 22});
+    addLabel(QStringLiteral("Command Line:"), {8, 38, 96, 17});
+    edtCommandLine = addEdit(QStringLiteral("edtCommandLine"), {106, 34, 164, 22});
     QPushButton* cmdBrowse =
         addButton(QStringLiteral("cmdBrowse"), QStringLiteral("&Browse"), {278, 33, 75, 25});
-    addLabel(QStringLiteral("Parameters:"), {8, 72, 90, 17});
-    edtParameters = addEdit(QStringLiteral("edtParameters"), {100, 68, 170, 22});
-    addLabel(QStringLiteral("Start In:"), {8, 106, 90, 17});
-    edtStartIn = addEdit(QStringLiteral("edtStartIn"), {100, 102, 170, 22});
+    addLabel(QStringLiteral("Parameters:"), {8, 72, 96, 17});
+    edtParameters = addEdit(QStringLiteral("edtParameters"), {106, 68, 164, 22});
+    addLabel(QStringLiteral("Start In:"), {8, 106, 96, 17});
+    edtStartIn = addEdit(QStringLiteral("edtStartIn"), {106, 102, 164, 22});
     QPushButton* Button1 =
         addButton(QStringLiteral("Button1"), QStringLiteral("&Browse"), {278, 101, 75, 25});
     setFirstField(edtCommandLine);

@@ -100,16 +100,16 @@ void TfrmProperties::buildControls() {
         {48, 6, 302, 34}, QStringLiteral("Label5"));
     Label5->setWordWrap(true);
 
-    addLabel(this, QStringLiteral("Type:"), {48, 46, 50, 17});
-    lblMacroType = addLabel(this, {}, {100, 46, 250, 17}, QStringLiteral("lblMacroType"));
-    addLabel(this, QStringLiteral("Name:"), {8, 74, 70, 17});
-    edtMacroName = addEdit(this, QStringLiteral("edtMacroName"), {80, 70, 270, 22});
+    addLabel(this, QStringLiteral("Type:"), {48, 46, 40, 17});
+    lblMacroType = addLabel(this, {}, {90, 46, 260, 17}, QStringLiteral("lblMacroType"));
+    addLabel(this, QStringLiteral("Name:"), {8, 74, 80, 17});
+    edtMacroName = addEdit(this, QStringLiteral("edtMacroName"), {90, 70, 260, 22});
     edtMacroName->setMaxLength(50);
 
     // The FileName row; Edit Macro and the two speed options take its place for the kinds
     // that show them.
-    lblF = addLabel(this, QStringLiteral("FileName:"), {8, 106, 70, 17}, QStringLiteral("lblF"));
-    edtFileName = addEdit(this, QStringLiteral("edtFileName"), {80, 102, 190, 22});
+    lblF = addLabel(this, QStringLiteral("FileName:"), {8, 106, 80, 17}, QStringLiteral("lblF"));
+    edtFileName = addEdit(this, QStringLiteral("edtFileName"), {90, 102, 180, 22});
     cmdBrowse =
         addButton(this, QStringLiteral("cmdBrowse"), QStringLiteral("&Browse"), {276, 101, 74, 25});
     cmdEditManKeys = addButton(this, QStringLiteral("cmdEditManKeys"),
@@ -124,22 +124,22 @@ void TfrmProperties::buildControls() {
     optHighSpeed->setGeometry(8, 118, 342, 20);
 
     // The Parameters and Start In rows; "Triggers..." heads the rows below in their place.
-    lblParams = addLabel(this, QStringLiteral("Parameters:"), {8, 148, 70, 17},
+    lblParams = addLabel(this, QStringLiteral("Parameters:"), {8, 148, 80, 17},
                          QStringLiteral("lblParams"));
-    edtParameters = addEdit(this, QStringLiteral("edtParameters"), {80, 144, 270, 22});
+    edtParameters = addEdit(this, QStringLiteral("edtParameters"), {90, 144, 260, 22});
     lblStartIn =
-        addLabel(this, QStringLiteral("Start In:"), {8, 178, 70, 17}, QStringLiteral("lblStartIn"));
-    edtStartIn = addEdit(this, QStringLiteral("edtStartIn"), {80, 174, 238, 22});
+        addLabel(this, QStringLiteral("Start In:"), {8, 178, 80, 17}, QStringLiteral("lblStartIn"));
+    edtStartIn = addEdit(this, QStringLiteral("edtStartIn"), {90, 174, 228, 22});
     cmdStartIn =
         addButton(this, QStringLiteral("cmdStartIn"), QStringLiteral(".."), {324, 173, 26, 25});
     lblTriggers = addLabel(this, QStringLiteral("Triggers..."), {8, 178, 342, 17},
                            QStringLiteral("lblTriggers"));
 
-    addLabel(this, QStringLiteral("HotKey:"), {8, 210, 70, 17});
+    addLabel(this, QStringLiteral("HotKey:"), {8, 210, 80, 17});
     HotKey1->setObjectName(QStringLiteral("HotKey1"));
-    HotKey1->setGeometry(80, 206, 270, 22);
-    addLabel(this, QStringLiteral("Window:"), {8, 240, 70, 17});
-    edtTrigger = addEdit(this, QStringLiteral("edtTrigger"), {80, 236, 270, 22});
+    HotKey1->setGeometry(90, 206, 260, 22);
+    addLabel(this, QStringLiteral("Window:"), {8, 240, 80, 17});
+    edtTrigger = addEdit(this, QStringLiteral("edtTrigger"), {90, 236, 260, 22});
 
     pnlRecord = new QWidget(this);
     pnlRecord->setObjectName(QStringLiteral("pnlRecord"));
@@ -233,7 +233,7 @@ void TfrmProperties::showButtons() {
     cmdCancelProps->setEnabled(buttons.cancel);
 }
 
-void TfrmProperties::open(int n) {
+void TfrmProperties::openRecord(int n) {
     if (m_logic.isOpen())
         return;
     const PropertiesFields fields = m_logic.formShow(n);
@@ -255,7 +255,7 @@ void TfrmProperties::open(int n) {
 void TfrmProperties::showProperties(int n) {
     if (m_logic.isOpen())
         return;
-    open(n);
+    openRecord(n);
     QEventLoop loop;
     m_loop = &loop;
     if (m_logic.isOpen())

@@ -38,7 +38,7 @@ public:
     // Shows the properties of record n modally and returns when the dialog has closed.
     void showProperties(int n);
     // Shows the properties of record n, application-modal, and returns at once.
-    void open(int n);
+    void openRecord(int n);
 
     void reject() override;
 

@@ -127,7 +127,7 @@ class MacroPropertiesTest : public QObject {
     }
     void typeName(const QString& name) { edit("edtMacroName")->setText(name); }
     void open(int n) {
-        m_window->open(n);
+        m_window->openRecord(n);
         QVERIFY(m_window->isVisible());
     }
     // Record, Stop, Play, OK, Cancel.
