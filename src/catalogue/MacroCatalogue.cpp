@@ -40,6 +40,12 @@ QString MacroCatalogue::defaultFolder() {
            QStringLiteral("/quillet/");
 }
 
+QString MacroCatalogue::waitForSeparator() {
+    const QString separator = m_file.readString(
+        QStringLiteral("Main"), QStringLiteral("WaitForSeparator"), QStringLiteral("~~"));
+    return separator.isEmpty() ? QStringLiteral("~~") : separator;
+}
+
 QString MacroCatalogue::macroFilePath(const QString& name, const QString& extension) const {
     if (!isSafeMacroName(name))
         return {};

@@ -27,6 +27,9 @@ public:
     static QString sectionOf(int number) { return QStringLiteral("Macro%1").arg(number); }
 
     int entries() { return m_file.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0); }
+    // The text between the window title and the time-out of a <<LOOKFOR: command; an
+    // empty setting means the default "~~".
+    QString waitForSeparator();
     QString readRecord(int number, const QString& key, const QString& fallback) {
         return m_file.readString(sectionOf(number), key, fallback);
     }

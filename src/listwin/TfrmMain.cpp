@@ -1,6 +1,7 @@
 #include "listwin/TfrmMain.h"
 
 #include "listwin/Banner.h"
+#include "listwin/HelpKeyFilter.h"
 #include "listwin/MacroListView.h"
 #include "listwin/RowIcons.h"
 #include "platform/ErrorReport.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+
 #include <algorithm>
 #include <array>
 
@@ -75,7 +77,7 @@ TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& key
     resize(kClientWidth, kClientHeight);
     move(-2000, -2000); // off the screen until start-up or the tray places it
     placeControls();
-    watchKeys(this);
+    new HelpKeyFilter(this, [this] { m_logic.cmdHelpClick(); });
 
     connect(&m_logic, &MacroListLogic::rowsChanged, this, &TfrmMain::showRows);
     connect(&m_logic, &MacroListLogic::commandsChanged, this, &TfrmMain::showCommands);
@@ -235,25 +237,6 @@ void TfrmMain::reportSelection() {
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     const int row = selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.first());
     m_logic.setSelection(row, m_list->currentItem() != nullptr);
-}
-
-void TfrmMain::watchKeys(QObject* object) {
-    // Key releases reach the window before its controls, wherever the focus is.
-    object->installEventFilter(this);
-    for (QObject* child : object->children())
-        if (child->isWidgetType())
-            watchKeys(child);
-}
-
-bool TfrmMain::eventFilter(QObject*, QEvent* event) {
-    if (event->type() != QEvent::KeyRelease)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_F1)
-        return false;
-    if (!key->isAutoRepeat())
-        m_logic.cmdHelpClick();
-    return true; // seen once, not again by the parents it would travel to
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QWidget>
+
 #include <array>
 
 class QMenu;
@@ -40,8 +41,6 @@ public:
     QStringList rowCaptions() const;
 
 protected:
-    // F1 released anywhere in the window opens the help.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -52,7 +51,6 @@ private:
     void showRows();
     void showCommands();
     void reportSelection();
-    void watchKeys(QObject* object);
 
     MacroListLogic m_logic;
     platform::Dialogs& m_dialogs;

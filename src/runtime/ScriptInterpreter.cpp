@@ -17,8 +17,6 @@ namespace quillet::runtime {
 
 namespace {
 
-const QString kDefaultWaitSeparator = QStringLiteral("~~");
-
 // TokensOnly on for one send; off again afterwards, also when the send fails, so that a
 // failed value does not leave prefixes typed as characters in every later macro.
 class TokensOnlyScope {
@@ -232,13 +230,9 @@ void ScriptInterpreter::runNamed(const QString& name) {
         [] {});
 }
 
-// The separator is read afresh each time; an empty setting means the default. A
-// separator of any length is removed whole.
+// The separator is read afresh each time. A separator of any length is removed whole.
 QStringView ScriptInterpreter::lookFor(QStringView arguments) {
-    QString separator = m_catalogue.file().readString(
-        QStringLiteral("Main"), QStringLiteral("WaitForSeparator"), kDefaultWaitSeparator);
-    if (separator.isEmpty())
-        separator = kDefaultWaitSeparator;
+    const QString separator = m_catalogue.waitForSeparator();
     const TokenPart title = takeUntil(arguments, separator);
     for (const auto& [word, unit] : {std::pair{u"SECS:", ScriptWaits::Unit::Seconds},
                                      std::pair{u"MINS:", ScriptWaits::Unit::Minutes}}) {

@@ -1,0 +1,370 @@
+#include "authoring/MacroProperties.h"
+
+#include "authoring/MacroFileMove.h"
+#include "authoring/ScriptEditor.h"
+#include "catalogue/MacroCatalogue.h"
+#include "journal/JournalControl.h"
+#include "keys/HotKeySlot.h"
+#include "platform/Dialogs.h"
+#include "platform/RuntimeError.h"
+#include "runtime/MacroDispatcher.h"
+#include "runtime/RuntimeFlags.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+namespace quillet::authoring {
+
+namespace {
+
+using catalogue::MacroType;
+
+const QString kTempFile = QStringLiteral("~temp.dat");
+
+QString noNameText() {
+    return QStringLiteral("Please enter a name for this macro.");
+}
+QString noProgramText() {
+    return QStringLiteral("Please specify an application or document to launch.  You can "
+                          "search for files by selecting 'Browse'.");
+}
+QString unsafeNameText() {
+    return QStringLiteral("A macro name cannot contain \"/\" or \"\\\" and cannot be \".\" or "
+                          "\"..\", because it names the macro's file.  Please select another.");
+}
+QString scratchNameText() {
+    return QStringLiteral("The name \"~temp\" is used for new recordings and cannot name a "
+                          "recorded macro.  Please select another.");
+}
+QString existingNameText() {
+    return QStringLiteral("You have selected a name of an existing macro, please select "
+                          "another.");
+}
+QString scriptNotLoadedText() {
+    return QStringLiteral("Error: Quillet could not load the macro file for this macro");
+}
+
+bool isJournalKind(int kind) {
+    return kind == int(MacroType::Keystrokes) || kind == int(MacroType::MouseAndKeyboard);
+}
+
+// File moves done so far, undone in reverse order when a later step fails.
+class MoveLog {
+public:
+    bool move(const QString& from, const QString& to, platform::Dialogs& dialogs) {
+        const bool moves =
+            !from.isEmpty() && !to.isEmpty() && from != to && QFileInfo(from).isFile();
+        QString reason;
+        if (!moveMacroFile(from, to, &reason)) {
+            dialogs.showError(moveFailureText(from, to, reason));
+            return false;
+        }
+        if (moves)
+            m_done.emplace_back(from, to);
+        return true;
+    }
+    void undo() {
+        for (auto it = m_done.rbegin(); it != m_done.rend(); ++it)
+            moveMacroFile(it->second, it->first);
+        m_done.clear();
+    }
+
+private:
+    std::vector<std::pair<QString, QString>> m_done;
+};
+
+} // namespace
+
+MacroProperties::MacroProperties(catalogue::MacroCatalogue& catalogue,
+                                 journal::JournalControl& journal, runtime::RuntimeFlags& flags,
+                                 platform::Dialogs& dialogs, ScriptEditor& scriptEditor,
+                                 keys::HotKeySlot& stopRecordKey, PropertiesActions actions)
+    : m_catalogue(catalogue), m_journal(journal), m_flags(flags), m_dialogs(dialogs),
+      m_scriptEditor(scriptEditor), m_stopRecordKey(stopRecordKey), m_actions(std::move(actions)) {
+    connect(&m_stopRecordKey, &keys::HotKeySlot::hotKeyPressed, this,
+            &MacroProperties::stopKeyPressed);
+    connect(&m_journal, &journal::JournalControl::failed, this, &MacroProperties::recordingFailed);
+}
+
+PropertiesFields MacroProperties::formShow(int n) {
+    m_record = n;
+    m_open = true;
+    m_reRecorded = false;
+    m_recording = false;
+    m_hiddenForRecording = false;
+    m_savedScriptPath.clear();
+    m_stopRecordKey.setEnabled(true);
+    m_flags.authoringOpen = true;
+    setButtons({});
+
+    const int type = m_catalogue.readRecordInt(n, QStringLiteral("Type"), 0);
+    m_kind = type >= 1 && type <= 4 ? type : 0;
+    m_storedName = m_catalogue.readRecord(n, QStringLiteral("Name"), QString());
+    m_storedFileName = m_catalogue.readRecord(n, QStringLiteral("FileName"), QString());
+    m_flags.editedScriptName = m_storedName;
+
+    PropertiesFields fields;
+    fields.name = m_storedName;
+    fields.hotKey = static_cast<std::uint16_t>(
+        m_catalogue.readRecordInt(n, QStringLiteral("HotKey"), 0) & 0xFFFF);
+    fields.trigger = m_catalogue.readRecord(n, QStringLiteral("Trigger"), QString());
+    if (m_kind == int(MacroType::StartApplication)) {
+        const runtime::ApplicationCommand command =
+            runtime::splitApplicationValue(m_storedFileName);
+        fields.fileName = command.file;
+        fields.parameters = command.parameters;
+        fields.startIn = command.folder;
+    }
+    if (m_kind == int(MacroType::MouseAndKeyboard))
+        fields.highSpeed = m_catalogue.readRecordInt(n, QStringLiteral("Speed"), 1) != 1;
+    if (isJournalKind(m_kind))
+        prepareJournal(fields.highSpeed);
+    return fields;
+}
+
+// Empty when the record names no file, or one outside the macro folder.
+QString MacroProperties::storedFilePath() const {
+    return m_storedFileName.isEmpty() ? QString() : m_catalogue.pathInFolder(m_storedFileName);
+}
+
+QString MacroProperties::tempFilePath() const {
+    return m_catalogue.folder() + kTempFile;
+}
+
+// The journal control serves the whole program, so its files and switches are set again
+// before every use from here.
+void MacroProperties::prepareJournal(bool highSpeed) {
+    const bool keysOnly = m_kind == int(MacroType::Keystrokes);
+    m_journal.setPlayBackFileName(m_reRecorded ? tempFilePath() : storedFilePath());
+    m_journal.setRecordFileName(tempFilePath());
+    m_journal.setHiSpeedPlayBack(keysOnly || highSpeed);
+    m_journal.setKeyStrokesOnly(keysOnly);
+}
+
+bool MacroProperties::nameTakenByAnother(const QString& trimmedName) {
+    const QString wanted = catalogue::upperAscii(trimmedName);
+    const int count = m_catalogue.entries();
+    for (int k = 1; k <= count; ++k) {
+        if (k == m_record)
+            continue;
+        const QString other = m_catalogue.readRecord(k, QStringLiteral("Name"), QString());
+        if (catalogue::upperAscii(catalogue::trimTrailing(other)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString MacroProperties::nameProblem(const QString& name) {
+    if (name.isEmpty())
+        return noNameText();
+    if (!catalogue::isSafeMacroName(name))
+        return unsafeNameText();
+    const QString trimmed = catalogue::trimTrailing(name);
+    if (isJournalKind(m_kind) &&
+        m_catalogue.macroFilePath(trimmed, QStringLiteral(".dat")) == tempFilePath())
+        return scratchNameText();
+    // A record whose name is unchanged keeps it, even if the catalogue already holds it twice.
+    if (trimmed != m_storedName && nameTakenByAnother(trimmed))
+        return existingNameText();
+    return {};
+}
+
+MacroProperties::After MacroProperties::button1Click(const PropertiesFields& fields) {
+    if (const QString problem = nameProblem(fields.name); !problem.isEmpty()) {
+        m_dialogs.showError(problem);
+        return After::FocusName;
+    }
+    if (m_kind == int(MacroType::StartApplication) && fields.fileName.isEmpty()) {
+        m_dialogs.showError(noProgramText());
+        return After::FocusBrowse;
+    }
+
+    // The macro's file moves first; the record is written only when its file is in place,
+    // and the move is undone when the record cannot be written.
+    const QString name = catalogue::trimTrailing(fields.name);
+    MoveLog moves;
+    QString oldJournalToDelete;
+    QString fileName = m_storedFileName;
+    if (isJournalKind(m_kind)) {
+        fileName = name + QStringLiteral(".dat");
+        const QString target = m_catalogue.folder() + fileName;
+        // A recording that failed left no "~temp.dat": the old journal stays.
+        if (m_reRecorded && QFileInfo::exists(tempFilePath())) {
+            if (!moves.move(tempFilePath(), target, m_dialogs))
+                return After::StayOpen;
+            if (storedFilePath() != target)
+                oldJournalToDelete = storedFilePath();
+        } else if (!moves.move(storedFilePath(), target, m_dialogs)) {
+            return After::StayOpen;
+        }
+    } else if (m_kind == int(MacroType::Advanced)) {
+        fileName = name + QStringLiteral(".key");
+        const QString script = m_savedScriptPath.isEmpty() ? storedFilePath() : m_savedScriptPath;
+        if (!moves.move(script, m_catalogue.folder() + fileName, m_dialogs))
+            return After::StayOpen;
+    } else if (m_kind == int(MacroType::StartApplication)) {
+        fileName = catalogue::trimTrailing(fields.fileName) + QStringLiteral("~~") +
+                   fields.parameters + QStringLiteral("~~") + fields.startIn;
+    }
+
+    try {
+        catalogue::ProfileFile& file = m_catalogue.file();
+        const QString section = catalogue::MacroCatalogue::sectionOf(m_record);
+        catalogue::ProfileFile::Batch batch(file);
+        file.writeInt(section, QStringLiteral("HotKey"), fields.hotKey);
+        file.writeString(section, QStringLiteral("Name"), name);
+        file.writeString(section, QStringLiteral("FileName"), fileName);
+        if (m_kind == int(MacroType::MouseAndKeyboard))
+            file.writeInt(section, QStringLiteral("Speed"), fields.highSpeed ? 2 : 1);
+        file.writeString(section, QStringLiteral("Trigger"), fields.trigger);
+        batch.commit();
+    } catch (const RuntimeError& error) {
+        moves.undo();
+        m_dialogs.showError(error.text());
+        return After::StayOpen;
+    }
+    if (!oldJournalToDelete.isEmpty())
+        QFile::remove(oldJournalToDelete);
+
+    m_reRecorded = false;
+    m_savedScriptPath.clear();
+    if (m_actions.bindHotKeySlots)
+        m_actions.bindHotKeySlots();
+    close();
+    return After::Closed;
+}
+
+void MacroProperties::cmdCancelPropsClick() {
+    putSavedScriptBack();
+    // The scratch recording is of no use once the changes are dropped.
+    if (m_reRecorded && tempFilePath() != storedFilePath())
+        QFile::remove(tempFilePath());
+    m_reRecorded = false;
+    close();
+}
+
+// The script editor saved the script under a name this visit does not keep: the script
+// goes back under the name the record still carries, so the record finds it.
+void MacroProperties::putSavedScriptBack() {
+    if (m_savedScriptPath.isEmpty())
+        return;
+    QString reason;
+    if (!moveMacroFile(m_savedScriptPath, storedFilePath(), &reason))
+        m_dialogs.showError(moveFailureText(m_savedScriptPath, storedFilePath(), reason));
+    m_savedScriptPath.clear();
+}
+
+void MacroProperties::formClose() {
+    if (!m_open)
+        return;
+    if (m_recording)
+        endRecording();
+    cmdCancelPropsClick();
+}
+
+void MacroProperties::close() {
+    m_open = false;
+    m_flags.authoringOpen = false;
+    m_stopRecordKey.setEnabled(false);
+    emit closed();
+}
+
+void MacroProperties::setButtons(const PropertiesButtons& buttons) {
+    if (buttons == m_buttons)
+        return;
+    m_buttons = buttons;
+    emit buttonsChanged();
+}
+
+void MacroProperties::cmdRecordClick() {
+    if (!m_open || m_recording || !isJournalKind(m_kind))
+        return;
+    m_reRecorded = true;
+    m_recording = true;
+    setButtons({false, true, false, false, false});
+    if (m_kind == int(MacroType::MouseAndKeyboard)) {
+        m_hiddenForRecording = true;
+        if (m_actions.setListWindowVisible)
+            m_actions.setListWindowVisible(false);
+        emit visibilityRequested(false);
+    }
+    prepareJournal(m_journal.hiSpeedPlayBack());
+    m_journal.startRecording();
+}
+
+void MacroProperties::cmdStopClick() {
+    if (m_recording)
+        endRecording();
+}
+
+void MacroProperties::stopKeyPressed() {
+    if (m_recording)
+        endRecording();
+}
+
+void MacroProperties::endRecording() {
+    m_recording = false;
+    m_journal.stopRecording();
+    setButtons({});
+    if (m_hiddenForRecording) {
+        m_hiddenForRecording = false;
+        if (m_actions.setListWindowVisible)
+            m_actions.setListWindowVisible(true);
+    }
+    emit visibilityRequested(true);
+}
+
+// A recording that could not be made leaves the old journal in place; the user can try
+// again. The journal control reports the reason itself.
+void MacroProperties::recordingFailed() {
+    if (!m_recording)
+        return;
+    endRecording();
+    m_reRecorded = false;
+}
+
+void MacroProperties::cmdPlayClick(bool highSpeed) {
+    if (!m_open || m_recording || !isJournalKind(m_kind))
+        return;
+    prepareJournal(highSpeed);
+    m_journal.playBack();
+}
+
+void MacroProperties::cmdEditManKeysClick(const std::function<QString()>& nameBox) {
+    if (!m_open || m_kind != int(MacroType::Advanced))
+        return;
+    // Save writes the script under the name in the box: it must not take another macro's
+    // file or leave the folder.
+    if (const QString problem = nameProblem(nameBox()); !problem.isEmpty()) {
+        m_dialogs.showError(problem);
+        return;
+    }
+    m_flags.editingScript = true;
+    bool shown = false;
+    try {
+        shown = m_scriptEditor.editScript([this, &nameBox] {
+            const QString name = nameBox();
+            m_savedScriptPath = m_catalogue.macroFilePath(name, QStringLiteral(".key"));
+            return name;
+        });
+    } catch (const std::exception&) {
+        shown = false;
+    }
+    m_flags.editingScript = false;
+    // The editor's closing released both; this dialog is still open.
+    m_flags.authoringOpen = true;
+    m_stopRecordKey.setEnabled(true);
+    if (!shown)
+        m_dialogs.showError(scriptNotLoadedText());
+}
+
+void MacroProperties::helpKeyReleased() {
+    if (m_actions.openHelp)
+        m_actions.openHelp();
+}
+
+} // namespace quillet::authoring

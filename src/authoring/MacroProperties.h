@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace quillet::catalogue {
+class MacroCatalogue;
+}
+namespace quillet::journal {
+class JournalControl;
+}
+namespace quillet::keys {
+class HotKeySlot;
+}
+namespace quillet::platform {
+class Dialogs;
+}
+namespace quillet::runtime {
+struct RuntimeFlags;
+}
+
+namespace quillet::authoring {
+
+class ScriptEditor;
+
+// What the properties dialog asks of the rest of the program. Every member may stay unset.
+struct PropertiesActions {
+    // Rebinds the hot-key slots from the catalogue and refills the macro list.
+    std::function<void()> bindHotKeySlots;
+    // Hides or shows the macro list window (around a mouse-and-keyboard recording).
+    std::function<void(bool visible)> setListWindowVisible;
+    // Opens the help topic "Operation".
+    std::function<void()> openHelp;
+};
+
+// The values of the dialog's fields.
+struct PropertiesFields {
+    QString name;
+    QString fileName; // program or document of an application macro
+    QString parameters;
+    QString startIn;
+    QString trigger;
+    std::uint16_t hotKey = 0;
+    bool highSpeed = false; // mouse-and-keyboard macros: play at high speed
+    bool operator==(const PropertiesFields&) const = default;
+};
+
+// The recording buttons and the two closing buttons.
+struct PropertiesButtons {
+    bool cmdRecord = true;
+    bool cmdStop = false;
+    bool cmdPlay = true;
+    bool ok = true;
+    bool cancel = true;
+    bool operator==(const PropertiesButtons&) const = default;
+};
+
+// What the macro properties dialog does, without its widgets: showing record n, OK and
+// Cancel, re-recording a journal macro into "~temp.dat", playing it, and editing an
+// advanced macro's script in the script editor. The window shows what this holds and
+// forwards its events here.
+//
+// Names are checked before anything is written or the script editor saves: a name that
+// cannot name a file, the scratch name "~temp" for a journal macro, and the name of
+// another macro are refused, because each would make two things share one file.
+class MacroProperties : public QObject {
+    Q_OBJECT
+public:
+    // Where the focus goes after OK.
+    enum class After { Closed, FocusName, FocusBrowse, StayOpen };
+
+    // stopRecordKey is the Shift+Ctrl+F12 slot; this dialog enables it while it is open and
+    // ends its own recordings when it is pressed.
+    MacroProperties(catalogue::MacroCatalogue& catalogue, journal::JournalControl& journal,
+                    runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
+                    ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
+                    PropertiesActions actions = {});
+
+    PropertiesActions& actions() { return m_actions; }
+
+    // Opens the dialog for record n: returns the fields to show. kind() tells which
+    // kind-specific controls to show.
+    PropertiesFields formShow(int n);
+    int record() const { return m_record; }
+    // The macro's kind, 1 to 4, or 0 for a record without a known kind.
+    int kind() const { return m_kind; }
+    bool isOpen() const { return m_open; }
+    bool isRecording() const { return m_recording; }
+    bool reRecorded() const { return m_reRecorded; }
+    const PropertiesButtons& buttons() const { return m_buttons; }
+
+    // "&OK": checks, moves the macro's file to its new name, writes the record, rebinds.
+    After button1Click(const PropertiesFields& fields);
+    // "&Cancel": nothing is written; a script saved under a new name moves back.
+    void cmdCancelPropsClick();
+    // The window's close box: stops a running recording, then as Cancel.
+    void formClose();
+
+    void cmdRecordClick();
+    void cmdStopClick();
+    // The Shift+Ctrl+F12 slot fired: ends a recording started here.
+    void stopKeyPressed();
+    void cmdPlayClick(bool highSpeed);
+    // "&Edit Macro": the script editor saves under the name the name box holds then.
+    void cmdEditManKeysClick(const std::function<QString()>& nameBox);
+    void helpKeyReleased();
+
+signals:
+    void buttonsChanged();
+    // The dialog hides itself for a mouse-and-keyboard recording, or comes back.
+    void visibilityRequested(bool visible);
+    // The dialog is done (OK or Cancel): the window closes.
+    void closed();
+
+private:
+    QString storedFilePath() const;
+    QString tempFilePath() const;
+    // The message refusing name, or empty when it may name this macro.
+    QString nameProblem(const QString& name);
+    bool nameTakenByAnother(const QString& trimmedName);
+    void prepareJournal(bool highSpeed);
+    void setButtons(const PropertiesButtons& buttons);
+    void endRecording();
+    void recordingFailed();
+    void putSavedScriptBack();
+    void close();
+
+    catalogue::MacroCatalogue& m_catalogue;
+    journal::JournalControl& m_journal;
+    runtime::RuntimeFlags& m_flags;
+    platform::Dialogs& m_dialogs;
+    ScriptEditor& m_scriptEditor;
+    keys::HotKeySlot& m_stopRecordKey;
+    PropertiesActions m_actions;
+
+    int m_record = 0;
+    int m_kind = 0;
+    QString m_storedName;
+    QString m_storedFileName;
+    bool m_open = false;
+    bool m_reRecorded = false;
+    bool m_recording = false;
+    bool m_hiddenForRecording = false;
+    // The path the script editor saved the script to during this visit, if it did.
+    QString m_savedScriptPath;
+    PropertiesButtons m_buttons;
+};
+
+} // namespace quillet::authoring

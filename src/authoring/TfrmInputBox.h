@@ -1,0 +1,19 @@
+#pragma once
+
+#include "authoring/StepDialog.h"
+
+namespace quillet::authoring {
+
+// The value-prompt dialog: a title gives "<<INPUT:" + title + ">>".
+class TfrmInputBox : public StepDialog {
+    Q_OBJECT
+public:
+    explicit TfrmInputBox(QWidget* parent = nullptr);
+
+private:
+    void Button1Click();
+
+    QLineEdit* edtInputName;
+};
+
+} // namespace quillet::authoring

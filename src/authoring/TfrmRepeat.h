@@ -1,0 +1,19 @@
+#pragma once
+
+#include "authoring/StepDialog.h"
+
+namespace quillet::authoring {
+
+// The repetition dialog: a count gives "<<REP" + count + ">>".
+class TfrmRepeat : public StepDialog {
+    Q_OBJECT
+public:
+    explicit TfrmRepeat(QWidget* parent = nullptr);
+
+private:
+    void cmdFinishedClick();
+
+    QLineEdit* edtRepCount;
+};
+
+} // namespace quillet::authoring
