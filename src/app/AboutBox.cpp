@@ -26,15 +26,16 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     icon->setObjectName(QStringLiteral("imgProgramIcon"));
     icon->setPixmap(QIcon(QStringLiteral(":/quillet/quillet.png")).pixmap(48, 48));
 
-    auto* product = makeLabel(this, "lblProductName", product::name());
+    auto* product = makeLabel(this, "lblProductName", product::name.toString());
     QFont bold = product->font();
     bold.setBold(true);
     product->setFont(bold);
     auto* version =
         makeLabel(this, "lblVersion", QStringLiteral("Version %1").arg(product::version()));
-    auto* notice = makeLabel(this, "lblNotice", product::notice());
+    auto* notice = makeLabel(this, "lblNotice", product::notice.toString());
     auto* contact = makeLabel(
-        this, "lblContact", QStringLiteral("%1\n%2").arg(product::mainSite(), product::contact()));
+        this, "lblContact",
+        QStringLiteral("%1\n%2").arg(product::mainSite.toString(), product::contact.toString()));
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

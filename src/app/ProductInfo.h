@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace quillet::app {
 
@@ -8,29 +9,16 @@ namespace quillet::app {
 // addresses are kept here and nowhere else.
 namespace product {
 
-inline QString name() {
-    return QStringLiteral("Velmora Quillet");
-}
-QString version();
-inline QString notice() {
-    return QStringLiteral("Copyright \u00a9 Velmora Software. All rights reserved.");
-}
-inline QString contact() {
-    return QStringLiteral("support@velmora.com");
-}
+inline constexpr QStringView name = u"Velmora Quillet";
+inline constexpr QStringView notice = u"Copyright \u00a9 Velmora Software. All rights reserved.";
+inline constexpr QStringView contact = u"support@velmora.com";
 
-inline QString mainSite() {
-    return QStringLiteral("https://www.velmora.com/");
-}
-inline QString upgradePage() {
-    return QStringLiteral("https://www.velmora.com/quillet/upgrade");
-}
-inline QString otherProductsPage() {
-    return QStringLiteral("https://www.velmora.com/products");
-}
-inline QString supportPage() {
-    return QStringLiteral("https://www.velmora.com/support");
-}
+inline constexpr QStringView mainSite = u"https://www.velmora.com/";
+inline constexpr QStringView upgradePage = u"https://www.velmora.com/quillet/upgrade";
+inline constexpr QStringView otherProductsPage = u"https://www.velmora.com/products";
+inline constexpr QStringView supportPage = u"https://www.velmora.com/support";
+
+QString version();
 
 } // namespace product
 

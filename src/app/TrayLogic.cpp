@@ -53,7 +53,7 @@ void TrayLogic::mnuPrintMacrosClick() {
 }
 
 void TrayLogic::mnuOperationClick() {
-    m_shell.open(m_help.operation, QString(), QString());
+    openPage(m_help.operation);
 }
 
 void TrayLogic::mnuShowHintsClick() {
@@ -65,11 +65,11 @@ void TrayLogic::mnuShowHintsClick() {
 }
 
 void TrayLogic::n6Click() {
-    m_shell.open(m_help.faq, QString(), QString());
+    openPage(m_help.faq);
 }
 
 void TrayLogic::n5Click() {
-    m_shell.open(product::supportPage(), QString(), QString());
+    openPage(product::supportPage.toString());
 }
 
 void TrayLogic::n3Click() {
@@ -77,15 +77,15 @@ void TrayLogic::n3Click() {
 }
 
 void TrayLogic::m1Click() {
-    m_shell.open(product::mainSite(), QString(), QString());
+    openPage(product::mainSite.toString());
 }
 
 void TrayLogic::u1Click() {
-    m_shell.open(product::upgradePage(), QString(), QString());
+    openPage(product::upgradePage.toString());
 }
 
 void TrayLogic::o2Click() {
-    m_shell.open(product::otherProductsPage(), QString(), QString());
+    openPage(product::otherProductsPage.toString());
 }
 
 void TrayLogic::t1Click() {
@@ -98,6 +98,11 @@ void TrayLogic::mnuCloseClick() {
 
 void TrayLogic::formCloseQuery() {
     saveAndTerminate();
+}
+
+void TrayLogic::openPage(const QString& page) {
+    // A page that cannot be opened (no browser, a missing file) is not reported.
+    m_shell.open(page, QString(), QString());
 }
 
 void TrayLogic::saveAndTerminate() {

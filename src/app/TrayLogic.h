@@ -72,6 +72,7 @@ signals:
     void hintsTickedChanged(bool ticked);
 
 private:
+    void openPage(const QString& page);
     void saveAndTerminate();
 
     catalogue::MacroCatalogue& m_catalogue;

@@ -50,7 +50,7 @@ QList<TrayMenuItem> trayMenuItems() {
         item("N3", QStringLiteral("&About..."), 1, &TrayLogic::n3Click),
         separator(0),
         submenu("mnuWebSite", QStringLiteral("&Visit Velmora on the Web...")),
-        item("M1", QStringLiteral("Main Site (%1)").arg(product::mainSite()), 1,
+        item("M1", QStringLiteral("Main Site (%1)").arg(product::mainSite.toString()), 1,
              &TrayLogic::m1Click),
         item("U1", QStringLiteral("Upgrade Quillet"), 1, &TrayLogic::u1Click),
         item("O2", QStringLiteral("Other Products"), 1, &TrayLogic::o2Click),

@@ -78,7 +78,8 @@ private slots:
     }
 
     void menuAsBuilt() {
-        const QString site = QStringLiteral("Main Site (%1)").arg(app::product::mainSite());
+        const QString site =
+            QStringLiteral("Main Site (%1)").arg(app::product::mainSite.toString());
         const QList<MenuRow> expected{
             {"Open1", "&Open", "", false, false},
             {"mnuPrintMacros", "&Print Macro List", "", true, false},
@@ -123,11 +124,11 @@ private slots:
             QCoreApplication::applicationDirPath() + QStringLiteral("/../share/quillet/help/");
         QTest::newRow("Operation") << "mnuOperation" << help + "operation.html";
         QTest::newRow("FAQ") << "N6" << help + "faq.html";
-        QTest::newRow("support, help menu") << "N5" << app::product::supportPage();
-        QTest::newRow("support, web menu") << "T1" << app::product::supportPage();
-        QTest::newRow("main site") << "M1" << app::product::mainSite();
-        QTest::newRow("upgrade") << "U1" << app::product::upgradePage();
-        QTest::newRow("other products") << "O2" << app::product::otherProductsPage();
+        QTest::newRow("support, help menu") << "N5" << app::product::supportPage.toString();
+        QTest::newRow("support, web menu") << "T1" << app::product::supportPage.toString();
+        QTest::newRow("main site") << "M1" << app::product::mainSite.toString();
+        QTest::newRow("upgrade") << "U1" << app::product::upgradePage.toString();
+        QTest::newRow("other products") << "O2" << app::product::otherProductsPage.toString();
     }
     void helpAndWebItemsOpenTheirPages() {
         QFETCH(QString, item);
@@ -169,9 +170,9 @@ private slots:
         });
         m_rig->trayAction(QStringLiteral("N3"))->trigger();
         QCOMPARE(title, "About Quillet");
-        QVERIFY(texts.contains(app::product::name()));
+        QVERIFY(texts.contains(app::product::name.toString()));
         QVERIFY(texts.join(u'\n').contains(app::product::version()));
-        QVERIFY(texts.join(u'\n').contains(app::product::contact()));
+        QVERIFY(texts.join(u'\n').contains(app::product::contact.toString()));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
