@@ -6,11 +6,11 @@
 #include "catalogue/MacroCatalogue.h"
 #include "journal/JournalControl.h"
 #include "platform/x11/DesktopShell.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Journal.h"
-// INTERIM: keyboard and window system
-#include "platform/fake/FakeKeyboard.h"
-#include "platform/fake/FakeWindowSystem.h"
+#include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11WindowSystem.h"
 
 #include <QDir>
 #include <QIcon>
@@ -64,15 +64,18 @@ int main(int argc, char** argv) {
     app::MessageBoxes dialogs;
     application.setErrorDialogs(&dialogs);
 
+    // The synthesized keys and the window search share one connection; the hot keys and
+    // the journal open their own.
+    std::unique_ptr<platform::X11Connection> connection = platform::X11Connection::open();
     std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
-    if (!hotKeys) {
-        std::fprintf(stderr, "quillet: the X display cannot be opened for the hot keys.\n");
+    if (!connection || !hotKeys) {
+        std::fprintf(stderr, "quillet: the X display went away while Quillet started.\n");
         return 1;
     }
+    platform::X11Keyboard keyboard(*connection);
+    platform::X11WindowSystem windows(*connection);
     std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
     platform::DesktopShell shell;
-    platform::FakeKeyboard keyboard;
-    platform::FakeWindowSystem windows;
 
     app::QuilletApp quillet(
         {keyboard, *hotKeys, windows, shell, *journal, dialogs}, folder,
