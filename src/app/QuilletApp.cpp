@@ -37,7 +37,6 @@ QuilletApp::QuilletApp(const platform::Platform& platform, const QString& catalo
     // The program lives in the notification area: closing a dialog while the list window
     // is hidden must not end it. Only the list window's close and Exit do.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
 
     // Every playback, whoever started it, reports its end here. The wizard's recording
     // pages add their own handling of the same signal.

@@ -16,6 +16,8 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include <X11/Xlib.h>
 
@@ -72,14 +74,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quillet: the X display went away while Quillet started.\n");
         return 1;
     }
-    platform::X11Keyboard keyboard(*connection);
+    auto keyboard = std::make_unique<platform::X11Keyboard>(*connection);
     platform::X11WindowSystem windows(*connection);
     std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
     platform::DesktopShell shell;
 
+    app::HostHooks hooks = app::HostHooks::standard();
+    // The session ends: nothing is saved, but keys the keyboard bound for typing belong to
+    // the whole display and get their empty state back before the process goes.
+    hooks.endAtOnce = [&keyboard] {
+        keyboard.reset();
+        std::_Exit(EXIT_SUCCESS);
+    };
     app::QuilletApp quillet(
-        {keyboard, *hotKeys, windows, shell, *journal, dialogs}, folder,
-        app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
+        {*keyboard, *hotKeys, windows, shell, *journal, dialogs}, folder,
+        app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()), hooks);
     quillet.start(QCoreApplication::arguments().mid(1));
     return QCoreApplication::exec();
 }

@@ -23,23 +23,35 @@ struct TreeWindow {
     QRect onScreen;
 };
 
-// The first window of xwininfo's tree whose line matches pattern; its place on the screen.
-std::optional<TreeWindow> findInTree(const QString& pattern) {
+// The windows of xwininfo's tree whose line matches pattern, with their places on the
+// screen.
+QList<TreeWindow> findInTree(const QString& pattern) {
     static const QRegularExpression geometry(
         QStringLiteral(R"(^\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$)"));
     const QRegularExpression wanted(pattern);
     const QByteArray tree = run(QStringLiteral("xwininfo"), {"-root", "-tree"});
+    QList<TreeWindow> found;
     for (const QByteArray& line : tree.split('\n')) {
         const QString text = QString::fromUtf8(line);
         if (!wanted.match(text).hasMatch())
             continue;
         const auto match = geometry.match(text);
-        if (!match.hasMatch())
-            continue;
-        return TreeWindow{match.captured(1).toLatin1(),
+        if (match.hasMatch())
+            found.append({match.captured(1).toLatin1(),
                           QRect(match.captured(4).toInt(), match.captured(5).toInt(),
-                                match.captured(2).toInt(), match.captured(3).toInt())};
+                                match.captured(2).toInt(), match.captured(3).toInt())});
     }
+    return found;
+}
+
+// Quillet's window inside the tray's panel.
+std::optional<TreeWindow> iconInTray() {
+    const QList<TreeWindow> panels = findInTree(QStringLiteral(R"(\("panel" "trayer"\))"));
+    if (panels.isEmpty())
+        return std::nullopt;
+    for (const TreeWindow& window : findInTree(QStringLiteral(R"(\("quillet" "quillet"\))")))
+        if (panels.first().onScreen.contains(window.onScreen) && window.onScreen.width() > 0)
+            return window;
     return std::nullopt;
 }
 
@@ -77,14 +89,8 @@ private slots:
     }
 
     void iconInTheTrayOpensTheListOnDoubleClick() {
-        std::optional<TreeWindow> panel;
         std::optional<TreeWindow> icon;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (panel = findInTree(QStringLiteral(R"("panel": \("panel" "trayer"\))")),
-             icon = findInTree(QStringLiteral(R"("Quillet": \("quillet" "quillet"\))")),
-             panel && icon && panel->onScreen.contains(icon->onScreen)),
-            10000);
-        QVERIFY(icon->onScreen.width() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT((icon = iconInTray()).has_value(), 10000);
         QVERIFY2(visibleListWindow().isEmpty(), "the list window shows before it is asked for");
 
         const QString x = QString::number(icon->onScreen.width() / 2);
