@@ -128,6 +128,8 @@ void TQuillet::centreListWindow() {
 
 void TQuillet::openListWindow(bool activate) {
     setPosition();
+    // A window the user minimised comes back as it was before.
+    m_listWindow.setWindowState(m_listWindow.windowState() & ~Qt::WindowMinimized);
     m_listWindow.show();
     if (!activate) {
         m_listWindow.raise();

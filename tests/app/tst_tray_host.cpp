@@ -274,6 +274,15 @@ private slots:
         QCOMPARE(m_rig->listWindow().pos(), QPoint(120, 80));
     }
 
+    void openingRestoresAMinimisedWindow() {
+        startHidden();
+        auto& list = m_rig->listWindow();
+        list.showMinimized();
+        m_rig->trayAction(QStringLiteral("Open1"))->trigger();
+        QVERIFY(list.isVisible());
+        QVERIFY(!list.isMinimized());
+    }
+
     void hideSavesAndReopeningRestores() {
         startHidden();
         auto& list = m_rig->listWindow();
