@@ -113,6 +113,11 @@ void TQuillet::setPosition() {
         return;
     }
     m_listWindow.resize(bounds->size());
+    // Bounds saved on a screen that is no longer there would put the window out of reach.
+    if (!QGuiApplication::screenAt(bounds->center())) {
+        centreListWindow();
+        return;
+    }
     m_listWindow.move(bounds->topLeft());
 }
 

@@ -253,6 +253,18 @@ private slots:
         QCOMPARE(list.pos(), QPoint(half - 210, half));
     }
 
+    // The saved size is kept, but a place on no screen (a monitor since removed) would
+    // leave the window out of reach: it is centred instead.
+    void boundsOffEveryScreenAreCentred() {
+        startHidden("[Position]\nWidth=450\nHeight=300\nTop=100\nLeft=-6000\n");
+        auto& list = m_rig->listWindow();
+        m_rig->trayAction(QStringLiteral("Open1"))->trigger();
+        QCOMPARE(list.size(), QSize(450, 300));
+        const QRect screen = list.screen()->availableGeometry();
+        QVERIFY((list.frameGeometry().center() - screen.center()).manhattanLength() <= 10);
+        QCOMPARE(m_rig->read(QStringLiteral("Position"), QStringLiteral("Left")), "-6000");
+    }
+
     // Exit before the list was ever opened stores its first bounds; the next opening, in
     // the next process, uses them.
     void exitSavesAndTheNextOpeningRestores() {
