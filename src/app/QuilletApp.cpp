@@ -77,6 +77,8 @@ void QuilletApp::createWindows() {
     };
     actions.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
     actions.quitApplication = m_hooks.terminate;
+    // Printing and the shell shortcuts set actions.printMacroList and actions.createShortcut
+    // here; the tray's Print Macro List uses the same member.
     m_frmMain = std::make_unique<listwin::TfrmMain>(m_catalogue, m_platform.keyboard,
                                                     m_platform.dialogs, m_triggers, actions);
     m_frmMain->formCreate();
