@@ -4,6 +4,7 @@
 #include "platform/RuntimeError.h"
 
 #include <QCoreApplication>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -31,11 +32,11 @@ constexpr std::array<KeyName, 38> KeyNameTable{{
 
 constexpr std::size_t MaxKeyNameLength = 7;
 
-// The first MaxKeyStringLength characters of text; a lone surrogate counts as one
-// character that no key types.
-std::u32string keyCharacters(QStringView text) {
+// The first limit characters of text; a lone surrogate counts as one character that no
+// key types.
+std::u32string keyCharacters(QStringView text, qsizetype limit = MaxKeyStringLength) {
     std::u32string keys;
-    for (qsizetype i = 0; i < text.size() && std::ssize(keys) < MaxKeyStringLength; ++i) {
+    for (qsizetype i = 0; i < text.size() && std::ssize(keys) < limit; ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             keys.push_back(QChar::surrogateToUcs4(c, text[i + 1]));
@@ -76,6 +77,8 @@ int SendKey::send(QStringView text) {
         return -1;
 
     const bool single = keys.size() == 1;
+    if (!single)
+        m_keyboard.prepareToType(keys);
     for (std::size_t at = 0; at < keys.size();) {
         const char32_t ch = keys[at];
         if (!m_state.tokensOnly && (ch == U'^' || ch == U'@' || ch == U'~')) {
@@ -97,6 +100,10 @@ int SendKey::send(QStringView text) {
     }
     QCoreApplication::processEvents();
     return 0;
+}
+
+void SendKey::prepareToType(QStringView text) {
+    m_keyboard.prepareToType(keyCharacters(text, text.size()));
 }
 
 void SendKey::typeCharacter(char32_t ch) {

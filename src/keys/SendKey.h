@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
     // pending events once. -1 for an empty string (nothing sent), else 0. Raises
     // "Invalid token" or "No Closing brackets"; events emitted before stay emitted.
     int send(QStringView keys);
+
+    // Tells the keyboard that text (a script, say) is about to be typed through send(),
+    // so that it can make ready at once the keys of characters its layout lacks.
+    void prepareToType(QStringView text);
 
     // When on, the prefix characters are typed as characters; brace names keep working.
     bool tokensOnly() const { return m_state.tokensOnly; }

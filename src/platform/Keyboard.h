@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 
 namespace quillet::platform {
 
@@ -39,6 +40,11 @@ public:
     // shift state in the high byte (bit 0 Shift, bit 1 Ctrl, bit 2 Alt); 0xFFFF when no key
     // of the layout types it.
     virtual std::uint16_t keyForCharacter(char32_t ch) = 0;
+
+    // A hint: text is about to be typed, one keyForCharacter() after the other, maybe
+    // through several calls and with other keys in between. A keyboard that has to make
+    // keys for characters its layout lacks can make them for all of text at once.
+    virtual void prepareToType(std::u32string_view text) { static_cast<void>(text); }
 
     // The scan code of a virtual key on the current layout, 0 when it has none.
     virtual std::uint32_t scanCodeOf(std::uint8_t virtualKey) = 0;

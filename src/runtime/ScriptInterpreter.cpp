@@ -98,6 +98,7 @@ void ScriptInterpreter::runScriptFile(const QString& path) {
 
 void ScriptInterpreter::sendKeys(QStringView text) {
     QStringView rest = trimmedControl(text);
+    m_sendKey.prepareToType(rest);
     while (!rest.isEmpty()) {
         if (rest.startsWith(u"<<")) {
             rest = processToken(rest);

@@ -1,0 +1,212 @@
+#include "platform/x11/X11Keyboard.h"
+
+#include "platform/x11/X11Connection.h"
+
+#include <algorithm>
+#include <xkbcommon/xkbcommon.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace quillet::platform {
+
+namespace {
+
+constexpr std::uint16_t kNoKey = 0xFFFF;
+constexpr unsigned kMapParts =
+    XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbExplicitComponentsMask;
+// How far ahead in the hint a typed character is looked for.
+constexpr std::size_t kHintLookAhead = 64;
+constexpr std::size_t kMaxHint = 16384;
+
+// Characters a spare key may be bound to: no control characters, and not the character
+// that stands for broken text.
+bool bindable(char32_t ch) {
+    return ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) && ch != 0xFFFD &&
+           !(ch >= 0xD800 && ch <= 0xDFFF) && ch <= 0x10FFFF;
+}
+
+} // namespace
+
+X11Keyboard::X11Keyboard(X11Connection& connection)
+    : m_connection(connection), m_spare(connection.display()) {
+    Display* display = m_connection.display();
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &opcode, &m_xkbEventBase, &error, &major, &minor)) {
+        const unsigned long mapEvents = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+        XkbSelectEvents(display, XkbUseCoreKbd, mapEvents, mapEvents);
+        XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask,
+                              XkbGroupStateMask);
+    }
+    m_handlerId = m_connection.addHandler([this](XEvent& event) { handleEvent(event); });
+    m_restoreTimer.setSingleShot(true);
+    m_restoreTimer.setInterval(RestoreDelayMs);
+    QObject::connect(&m_restoreTimer, &QTimer::timeout, &m_restoreTimer,
+                     [this] { restoreSpareKeys(); });
+}
+
+X11Keyboard::~X11Keyboard() {
+    m_connection.removeHandler(m_handlerId);
+    restoreSpareKeys();
+}
+
+void X11Keyboard::handleEvent(XEvent& event) {
+    if (event.type == MappingNotify && event.xmapping.request != MappingPointer)
+        m_stale = true;
+    if (m_xkbEventBase < 0 || event.type != m_xkbEventBase)
+        return;
+    const auto& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
+    switch (xkbEvent.any.xkb_type) {
+    case XkbMapNotify:
+    case XkbNewKeyboardNotify:
+    case XkbStateNotify:
+        m_stale = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void X11Keyboard::refresh() {
+    if (!m_stale)
+        return;
+    m_stale = false;
+    Display* display = m_connection.display();
+    XkbDescPtr xkb = XkbGetMap(display, kMapParts, XkbUseCoreKbd);
+    if (!xkb || !xkb->map || !xkb->server) {
+        if (xkb)
+            XkbFreeKeyboard(xkb, 0, True);
+        m_map = {};
+        return;
+    }
+    XkbStateRec state{};
+    const int group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    m_map = x11::X11KeyMap(xkb, group,
+                           [&](unsigned keycode) { return m_spare.holdsOnlyOurs(xkb, keycode); });
+    m_spare.adopt(xkb, m_map.spareKeycodes());
+    XkbFreeKeyboard(xkb, 0, True);
+}
+
+unsigned X11Keyboard::keycodeOf(std::uint8_t virtualKey) {
+    refresh();
+    return x11::isSpareVirtualKey(virtualKey) ? m_spare.keycodeOf(virtualKey)
+                                              : m_map.keycodeOf(virtualKey);
+}
+
+void X11Keyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::uint32_t flags) {
+    const unsigned keycode = keycodeOf(virtualKey);
+    if (keycode == 0)
+        return; // a key the layout does not have is not pressed
+    Display* display = m_connection.display();
+    XTestFakeKeyEvent(display, keycode, (flags & KeyEventKeyUp) ? False : True, CurrentTime);
+    XFlush(display);
+    if (x11::isSpareVirtualKey(virtualKey)) {
+        m_spare.used(virtualKey);
+        m_restoreTimer.start();
+    }
+}
+
+std::uint16_t X11Keyboard::keyForCharacter(char32_t ch) {
+    refresh();
+    advanceHint(ch);
+    if (const std::uint16_t key = m_map.keyForCharacter(ch))
+        return key;
+    if (!bindable(ch))
+        return kNoKey;
+    if (const std::uint16_t key = m_spare.keyFor(ch))
+        return key;
+    return bindSpareKey(ch);
+}
+
+void X11Keyboard::prepareToType(std::u32string_view text) {
+    const std::u32string_view rest = std::u32string_view(m_hint).substr(m_hintAt);
+    if (rest.starts_with(text))
+        return;
+    std::u32string hint(text.substr(0, kMaxHint));
+    hint.append(rest.substr(0, kMaxHint - hint.size()));
+    m_hint = std::move(hint);
+    m_hintAt = 0;
+}
+
+void X11Keyboard::advanceHint(char32_t ch) {
+    const std::size_t end = std::min(m_hint.size(), m_hintAt + kHintLookAhead);
+    for (std::size_t i = m_hintAt; i < end; ++i) {
+        if (m_hint[i] == ch) {
+            m_hintAt = i + 1;
+            return;
+        }
+    }
+}
+
+// Binds ch together with the characters the hint says come next and the layout lacks,
+// up to the number of places; those already bound keep their places.
+std::uint16_t X11Keyboard::bindSpareKey(char32_t ch) {
+    std::vector<char32_t> wanted{ch};
+    const auto capacity = static_cast<std::size_t>(m_spare.capacity());
+    for (std::size_t i = m_hintAt; i < m_hint.size() && wanted.size() < capacity; ++i) {
+        const char32_t next = m_hint[i];
+        if (bindable(next) && m_map.keyForCharacter(next) == 0 &&
+            std::find(wanted.begin(), wanted.end(), next) == wanted.end())
+            wanted.push_back(next);
+    }
+    if (!m_spare.bind(wanted)) {
+        m_stale = true; // the map may have changed under the binding
+        return kNoKey;
+    }
+    m_restoreTimer.start();
+    const std::uint16_t key = m_spare.keyFor(ch);
+    return key != 0 ? key : kNoKey;
+}
+
+void X11Keyboard::restoreSpareKeys() {
+    if (!m_spare.anyBound())
+        return;
+    refresh(); // forgets the bindings another program's change has replaced
+    m_spare.restore();
+    XFlush(m_connection.display());
+}
+
+std::uint32_t X11Keyboard::scanCodeOf(std::uint8_t virtualKey) {
+    const unsigned keycode = keycodeOf(virtualKey);
+    return keycode >= 8 ? keycode - 8 : 0;
+}
+
+bool X11Keyboard::isKeyDown(std::uint8_t virtualKey) {
+    refresh();
+    char keys[32] = {};
+    XQueryKeymap(m_connection.display(), keys);
+    const auto down = [&keys](unsigned keycode) {
+        return keycode != 0 && keycode < 256 && ((keys[keycode / 8] >> (keycode % 8)) & 1);
+    };
+    // The generic modifier keys stand for both keys of their kind.
+    const auto either = [&](std::uint8_t left, std::uint8_t right) {
+        return down(m_map.keycodeOf(left)) || down(m_map.keycodeOf(right));
+    };
+    switch (virtualKey) {
+    case vk::Shift:
+        return either(0xA0, 0xA1) || down(keycodeOf(virtualKey));
+    case vk::Control:
+        return either(0xA2, 0xA3) || down(keycodeOf(virtualKey));
+    case vk::Menu:
+        return either(0xA4, 0xA5) || down(keycodeOf(virtualKey));
+    default:
+        return down(keycodeOf(virtualKey));
+    }
+}
+
+QString X11Keyboard::keyName(std::uint8_t virtualKey) {
+    refresh();
+    if (x11::isSpareVirtualKey(virtualKey))
+        return {};
+    const unsigned long keysym = m_map.keysymOf(virtualKey);
+    if (keysym == NoSymbol)
+        return {};
+    const char32_t ch = xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym));
+    if (bindable(ch) && ch != U' ')
+        return QString::fromUcs4(&ch, 1).toUpper();
+    const char* name = XKeysymToString(keysym);
+    return name ? QString::fromLatin1(name) : QString();
+}
+
+} // namespace quillet::platform

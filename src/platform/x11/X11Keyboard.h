@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Keyboard.h"
+#include "platform/x11/SpareKeys.h"
+#include "platform/x11/X11KeyMap.h"
+
+#include <QTimer>
+
+#include <string>
+
+union _XEvent;
+
+namespace quillet::platform {
+
+class X11Connection;
+
+// The keyboard of an X display: key events are injected with XTest into whatever window
+// has the focus, virtual keys are turned into keycodes through the live keyboard map, and
+// a change of the map (setxkbmap, xmodmap, a switch of group) is followed as it happens.
+//
+// Characters the layout cannot type are bound to spare keycodes (see SpareKeys), many
+// at a time with the help of prepareToType(); they are typed as the virtual keys
+// x11::FirstSpareVirtualKey and up. The spare keys get their empty state back once no
+// such key has been typed for RestoreDelayMs.
+class X11Keyboard : public Keyboard {
+public:
+    static constexpr int RestoreDelayMs = 500;
+
+    explicit X11Keyboard(X11Connection& connection);
+    ~X11Keyboard() override;
+    X11Keyboard(const X11Keyboard&) = delete;
+    X11Keyboard& operator=(const X11Keyboard&) = delete;
+
+    void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+    std::uint16_t keyForCharacter(char32_t ch) override;
+    void prepareToType(std::u32string_view text) override;
+    // The keycode less 8: the scan code on evdev keyboard maps (and Xvfb's).
+    std::uint32_t scanCodeOf(std::uint8_t virtualKey) override;
+    bool isKeyDown(std::uint8_t virtualKey) override;
+    QString keyName(std::uint8_t virtualKey) override;
+
+    // Whether spare keys hold characters right now.
+    bool spareKeysBound() const { return m_spare.anyBound(); }
+
+private:
+    void handleEvent(_XEvent& event);
+    void refresh();
+    unsigned keycodeOf(std::uint8_t virtualKey);
+    void advanceHint(char32_t ch);
+    std::uint16_t bindSpareKey(char32_t ch);
+    void restoreSpareKeys();
+
+    X11Connection& m_connection;
+    int m_handlerId = 0;
+    int m_xkbEventBase = -1;
+    bool m_stale = true; // the map must be read again before its next use
+    x11::X11KeyMap m_map;
+    x11::SpareKeys m_spare;
+    // Text about to be typed, from m_hintAt on.
+    std::u32string m_hint;
+    std::size_t m_hintAt = 0;
+    QTimer m_restoreTimer;
+};
+
+} // namespace quillet::platform

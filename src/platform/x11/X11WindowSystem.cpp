@@ -1,0 +1,344 @@
+#include "platform/x11/X11WindowSystem.h"
+
+#include "platform/x11/X11Connection.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <optional>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace quillet::platform {
+
+namespace {
+
+constexpr long kIconicState = 3; // ICCCM WM_STATE
+// Titles longer than this many bytes are read cut; searches compare far fewer characters.
+constexpr long kTitleLongs = 1024;
+
+// A property of 32-bit items (Xlib hands them as longs); nothing when it is absent or of
+// another type.
+std::optional<std::vector<unsigned long>>
+readLongs(Display* display, ::Window window, Atom property, Atom type, long maxItems = 65536) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<unsigned long>> items;
+    if (XGetWindowProperty(display, window, property, 0, maxItems, False, type, &actualType,
+                           &format, &count, &after, &data) == Success &&
+        actualType == type && format == 32) {
+        const auto* longs = reinterpret_cast<const unsigned long*>(data);
+        items.emplace(longs, longs + (data ? count : 0));
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
+} // namespace
+
+X11WindowSystem::X11WindowSystem(X11Connection& connection) : m_connection(connection) {
+    Display* display = m_connection.display();
+    m_clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    m_clientListStacking = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False);
+    m_activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    m_supported = XInternAtom(display, "_NET_SUPPORTED", False);
+    m_supportingCheck = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    m_utf8String = XInternAtom(display, "UTF8_STRING", False);
+    m_wmState = XInternAtom(display, "WM_STATE", False);
+
+    // Other parts of the program may listen on the root window through this connection.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, m_connection.root(), &attributes);
+    XSelectInput(display, m_connection.root(),
+                 attributes.your_event_mask | SubstructureNotifyMask | PropertyChangeMask);
+    m_handlerId = m_connection.addHandler([this](XEvent& event) { handleEvent(event); });
+}
+
+X11WindowSystem::~X11WindowSystem() {
+    m_connection.removeHandler(m_handlerId);
+}
+
+void X11WindowSystem::handleEvent(XEvent& event) {
+    const ::Window root = m_connection.root();
+    switch (event.type) {
+    case PropertyNotify: {
+        const XPropertyEvent& property = event.xproperty;
+        if (property.window == root) {
+            if (property.atom == m_clientList || property.atom == m_clientListStacking ||
+                property.atom == m_supportingCheck)
+                m_listStale = true;
+            return;
+        }
+        const auto found = m_windows.find(property.window);
+        if (found == m_windows.end())
+            return;
+        if (property.atom == m_netWmName || property.atom == XA_WM_NAME)
+            found->second.titleKnown = false;
+        else if (property.atom == m_wmState)
+            found->second.stateKnown = false;
+        return;
+    }
+    case MapNotify:
+    case UnmapNotify: {
+        const ::Window window = event.type == MapNotify ? event.xmap.window : event.xunmap.window;
+        const ::Window parent = event.type == MapNotify ? event.xmap.event : event.xunmap.event;
+        if (const auto found = m_windows.find(window); found != m_windows.end())
+            found->second.mapped = event.type == MapNotify;
+        // Without a window manager's list, whether a root child is listed does not change
+        // here; with one, an unmapped top-level window joins the hidden ones.
+        if (parent == root && m_managerList)
+            m_listStale = true;
+        return;
+    }
+    case CreateNotify:
+        if (event.xcreatewindow.parent == root)
+            m_listStale = true;
+        return;
+    case ReparentNotify:
+        m_listStale = true;
+        return;
+    case DestroyNotify:
+        if (m_windows.erase(event.xdestroywindow.window) > 0 || event.xdestroywindow.event == root)
+            m_listStale = true;
+        return;
+    default:
+        return;
+    }
+}
+
+bool X11WindowSystem::readWindows(unsigned long property, std::vector<WindowId>& windows) {
+    auto ids = readLongs(m_connection.display(), m_connection.root(), property, XA_WINDOW);
+    if (ids)
+        windows.assign(ids->begin(), ids->end());
+    return ids.has_value();
+}
+
+X11WindowSystem::Window& X11WindowSystem::track(WindowId id, bool managed) {
+    auto [entry, added] = m_windows.try_emplace(id);
+    if (added) {
+        // Title, state and map changes of the window arrive as events from now on.
+        XSelectInput(m_connection.display(), id, StructureNotifyMask | PropertyChangeMask);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(m_connection.display(), id, &attributes)) {
+            entry->second.listable =
+                !attributes.override_redirect && attributes.c_class == InputOutput;
+            entry->second.mapped = attributes.map_state != IsUnmapped;
+        } else {
+            entry->second.listable = false; // already gone
+        }
+    }
+    entry->second.managed = managed;
+    return entry->second;
+}
+
+void X11WindowSystem::refreshList() {
+    m_listStale = false;
+    Display* display = m_connection.display();
+    const ::Window root = m_connection.root();
+    X11ErrorTrap trap(display); // windows may vanish while they are read
+
+    std::vector<WindowId> managed;
+    m_managerList = readWindows(m_clientListStacking, managed);
+    if (m_managerList)
+        std::reverse(managed.begin(), managed.end()); // topmost first
+    else
+        m_managerList = readWindows(m_clientList, managed);
+
+    std::vector<WindowId> rootChildren;
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children)
+        rootChildren.assign(children, children + count);
+    if (children)
+        XFree(children);
+    std::reverse(rootChildren.begin(), rootChildren.end()); // topmost first
+
+    std::vector<WindowId> order;
+    for (const WindowId id : managed)
+        if (track(id, true).listable)
+            order.push_back(id);
+    for (const WindowId id : rootChildren) {
+        if (std::find(managed.begin(), managed.end(), id) != managed.end())
+            continue;
+        const Window& window = track(id, false);
+        // With a window manager its mapped root children are its frames and panels.
+        if (window.listable && !(m_managerList && window.mapped))
+            order.push_back(id);
+    }
+    // Windows no longer listed are forgotten; their events are not wanted any more.
+    for (auto it = m_windows.begin(); it != m_windows.end();) {
+        if (std::find(order.begin(), order.end(), it->first) == order.end() &&
+            std::find(rootChildren.begin(), rootChildren.end(), it->first) == rootChildren.end()) {
+            XSelectInput(display, it->first, NoEventMask);
+            it = m_windows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_order = std::move(order);
+}
+
+QString X11WindowSystem::readTitle(WindowId id) {
+    Display* display = m_connection.display();
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(display, id, m_netWmName, 0, kTitleLongs, False, m_utf8String, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == m_utf8String && format == 8 && data) {
+        title =
+            QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(count));
+        XFree(data);
+        return title;
+    }
+    if (data)
+        XFree(data);
+
+    // WM_NAME: Latin-1, COMPOUND_TEXT (xterm's non-ASCII titles) or UTF8_STRING.
+    XTextProperty text{};
+    if (!XGetWMName(display, id, &text) || !text.value)
+        return title;
+    if (text.encoding == XA_STRING) {
+        title = QString::fromLatin1(reinterpret_cast<const char*>(text.value),
+                                    static_cast<qsizetype>(text.nitems));
+    } else {
+        char** list = nullptr;
+        int items = 0;
+        if (Xutf8TextPropertyToTextList(display, &text, &list, &items) >= Success && list) {
+            for (int i = 0; i < items; ++i)
+                title += QString::fromUtf8(list[i]);
+            XFreeStringList(list);
+        }
+    }
+    XFree(text.value);
+    return title;
+}
+
+void X11WindowSystem::readState(WindowId id, Window& window) {
+    const auto state = readLongs(m_connection.display(), id, m_wmState, m_wmState, 2);
+    window.iconic = state && !state->empty() && static_cast<long>(state->front()) == kIconicState;
+    window.stateKnown = true;
+}
+
+QList<TopLevelWindow> X11WindowSystem::topLevelWindows() {
+    if (m_listStale)
+        refreshList();
+    QList<TopLevelWindow> windows;
+    windows.reserve(static_cast<qsizetype>(m_order.size()));
+    for (const WindowId id : m_order) {
+        Window& window = m_windows[id];
+        if (!window.titleKnown) {
+            window.title = readTitle(id);
+            window.titleKnown = true;
+        }
+        if (!window.stateKnown)
+            readState(id, window);
+        windows.append({id, window.title, window.mapped || window.iconic});
+    }
+    return windows;
+}
+
+WindowId X11WindowSystem::findWindowByTitle(const QString& title) {
+    for (const auto& window : topLevelWindows())
+        if (window.title == title)
+            return window.id;
+    return 0;
+}
+
+bool X11WindowSystem::isWindowVisible(WindowId id) {
+    if (m_listStale)
+        refreshList();
+    if (const auto found = m_windows.find(id); found != m_windows.end()) {
+        if (!found->second.stateKnown)
+            readState(id, found->second);
+        return found->second.mapped || found->second.iconic;
+    }
+    X11ErrorTrap trap(m_connection.display());
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(m_connection.display(), id, &attributes) &&
+           attributes.map_state != IsUnmapped;
+}
+
+WindowId X11WindowSystem::activeWindow() {
+    const auto active =
+        readLongs(m_connection.display(), m_connection.root(), m_activeWindow, XA_WINDOW, 1);
+    return active && !active->empty() ? active->front() : 0;
+}
+
+// The listed window that window belongs to, else its ancestor right below the root.
+WindowId X11WindowSystem::topLevelOf(WindowId window) {
+    if (m_listStale)
+        refreshList();
+    Display* display = m_connection.display();
+    const ::Window root = m_connection.root();
+    X11ErrorTrap trap(display);
+    while (window != 0 && window != root) {
+        if (std::find(m_order.begin(), m_order.end(), window) != m_order.end())
+            return window;
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return 0;
+}
+
+WindowId X11WindowSystem::foregroundWindow() {
+    if (managerSupportsActivation())
+        if (const WindowId active = activeWindow())
+            return active;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_connection.display(), &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return 0;
+    return topLevelOf(focus);
+}
+
+bool X11WindowSystem::managerSupportsActivation() {
+    const auto supported =
+        readLongs(m_connection.display(), m_connection.root(), m_supported, XA_ATOM);
+    return supported &&
+           std::find(supported->begin(), supported->end(), m_activeWindow) != supported->end();
+}
+
+void X11WindowSystem::setForegroundWindow(WindowId window) {
+    if (window == 0)
+        return;
+    Display* display = m_connection.display();
+    if (!managerSupportsActivation()) {
+        X11ErrorTrap trap(display); // a window that is gone or not viewable is left alone
+        XRaiseWindow(display, window);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        return;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = m_activeWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // a request of a pager: taken whatever the time
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, m_connection.root(), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // Keys typed next must reach that window: wait until the manager has switched.
+    const QDeadlineTimer deadline(ActivationWaitMs);
+    while (activeWindow() != window && !deadline.hasExpired())
+        QThread::msleep(5);
+}
+
+} // namespace quillet::platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/WindowSystem.h"
+
+#include <unordered_map>
+#include <vector>
+
+union _XEvent;
+
+namespace quillet::platform {
+
+class X11Connection;
+
+// The top-level windows of an X display. With a window manager that keeps the EWMH
+// client lists, these are its managed windows, topmost first, followed by the unmapped
+// top-level windows of programs (hidden windows, as other systems list them too); without
+// one, the children of the root window, topmost first.
+//
+// Searches run several times a second, so the list, the titles and the visibility are
+// kept from X events (changes of the root's children and properties, and of every
+// listed window's state and title): a search over an unchanged desktop costs no request.
+class X11WindowSystem : public WindowSystem {
+public:
+    // How long setForegroundWindow waits for the window manager to activate the window.
+    static constexpr int ActivationWaitMs = 1000;
+
+    explicit X11WindowSystem(X11Connection& connection);
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    QList<TopLevelWindow> topLevelWindows() override;
+    WindowId findWindowByTitle(const QString& title) override;
+    // Mapped, or iconified by the window manager.
+    bool isWindowVisible(WindowId window) override;
+    // The window manager's active window, else the top-level window with the input focus.
+    WindowId foregroundWindow() override;
+    // Asks the window manager to activate the window (as a pager would), and waits until
+    // it has; without a window manager the window is raised and given the focus.
+    void setForegroundWindow(WindowId window) override;
+
+private:
+    struct Window {
+        QString title;
+        bool titleKnown = false;
+        bool managed = false; // on the window manager's list
+        bool mapped = false;
+        bool iconic = false;
+        bool stateKnown = false;
+        bool listable = true; // not an override-redirect or input-only window
+    };
+
+    void handleEvent(_XEvent& event);
+    void refreshList();
+    Window& track(WindowId id, bool managed);
+    void readState(WindowId id, Window& window);
+    QString readTitle(WindowId id);
+    bool readWindows(unsigned long property, std::vector<WindowId>& windows);
+    bool managerSupportsActivation();
+    WindowId activeWindow();
+    WindowId topLevelOf(WindowId window);
+
+    X11Connection& m_connection;
+    int m_handlerId = 0;
+    std::vector<WindowId> m_order;
+    std::unordered_map<WindowId, Window> m_windows;
+    bool m_listStale = true;
+    bool m_managerList = false; // the list came from the window manager
+    // Atoms.
+    unsigned long m_clientList = 0;
+    unsigned long m_clientListStacking = 0;
+    unsigned long m_activeWindow = 0;
+    unsigned long m_supported = 0;
+    unsigned long m_supportingCheck = 0;
+    unsigned long m_netWmName = 0;
+    unsigned long m_utf8String = 0;
+    unsigned long m_wmState = 0;
+};
+
+} // namespace quillet::platform

@@ -1,0 +1,59 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real program, started as a desktop shortcut starts it: "/OPEN:name" and "/CLOSE".
+class ProcessRunTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_config;
+
+    void writeCatalogue(const QByteArray& text) {
+        QDir().mkpath(m_config.filePath(QStringLiteral("quillet")));
+        QFile file(m_config.filePath(QStringLiteral("quillet/macros.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    QProcess* start(const QStringList& arguments) {
+        auto* process = new QProcess(this);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QStringLiteral(QUILLET_BINARY), arguments);
+        return process;
+    }
+
+private slots:
+    void opensProgramAndEndsAfterIt() {
+        const QString marker = m_config.filePath(QStringLiteral("started"));
+        writeCatalogue("[Main]\nEntries=2\nFirstRun=0\n"
+                       "[Macro1]\nName=Other\nType=1\nFileName=false~~~~\n"
+                       "[Macro2]\nName=Make Marker\nType=1\nFileName=touch~~\"" +
+                       marker.toUtf8() + "\"~~\n");
+        QElapsedTimer clock;
+        clock.start();
+        QProcess* process = start({QStringLiteral("/OPEN:Make Marker"), QStringLiteral("/CLOSE")});
+        QVERIFY(process->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
+        QVERIFY2(process->waitForFinished(5000), "the process did not end after its macro");
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+        qInfo("started and ended in %lld ms", static_cast<long long>(clock.elapsed()));
+    }
+
+    void keepsRunningWithoutAFinish() {
+        writeCatalogue("[Main]\nEntries=0\nFirstRun=0\n");
+        QProcess* process = start({QStringLiteral("/OPEN:missing"), QStringLiteral("/CLOSE")});
+        QVERIFY(process->waitForStarted());
+        QVERIFY(!process->waitForFinished(2500));
+        process->terminate();
+        QVERIFY(process->waitForFinished(5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProcessRunTest)
+#include "tst_process_run.moc"
