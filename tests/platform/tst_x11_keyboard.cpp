@@ -165,6 +165,9 @@ void TestX11Keyboard::typesIntoXterm_data() {
         << QStringLiteral("{") << QByteArray("{") << false;
     QTest::newRow("Enter and Tab")
         << QStringLiteral("a{ENTER}b{TAB}c") << QByteArray("a\rb\tc") << false;
+    // The line feed is Ctrl+Enter, as on the layouts of other systems; xterm sends it on.
+    QTest::newRow("a script's line break")
+        << QStringLiteral("a\r\nb") << QByteArray("a\r\nb") << true;
     QTest::newRow("Ctrl prefix") << QStringLiteral("^c") << QByteArray("\x03") << false;
     QTest::newRow("Latin-1 letters")
         << QStringLiteral("éüß") << QStringLiteral("éüß").toUtf8() << false;
