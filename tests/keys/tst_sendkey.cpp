@@ -12,11 +12,18 @@ using testing::describeEvents;
 
 namespace {
 
-// The US keyboard with a few characters that need other shift states.
+// The US keyboard with a few characters that need other shift states; it notes the texts
+// it is told are about to be typed, and how many characters had been looked up by then.
 struct LayoutWithExtras : platform::FakeKeyboard {
     QMap<char32_t, std::uint16_t> extras;
+    std::vector<std::pair<std::u32string, int>> prepared;
+    int lookUps = 0;
     std::uint16_t keyForCharacter(char32_t ch) override {
+        ++lookUps;
         return extras.contains(ch) ? extras.value(ch) : FakeKeyboard::keyForCharacter(ch);
+    }
+    void prepareToType(std::u32string_view text) override {
+        prepared.emplace_back(std::u32string(text), lookUps);
     }
 };
 
@@ -43,6 +50,8 @@ private slots:
     void init() {
         m_keyboard.events.clear();
         m_keyboard.extras.clear();
+        m_keyboard.prepared.clear();
+        m_keyboard.lookUps = 0;
         m_state = {};
         m_sendKey = std::make_unique<keys::SendKey>(m_keyboard, m_state);
     }
@@ -243,6 +252,20 @@ private slots:
         for (int i = 0; i < 255; ++i)
             expected.append(unitEvents);
         QCOMPARE(describeEvents(m_keyboard.events), expected.join(u' '));
+    }
+
+    // A keyboard that makes keys for the characters its layout lacks hears of a key string
+    // before its characters are looked up, and of a whole script (longer than a key
+    // string) when asked; a single character tells it nothing new.
+    void announcesWhatIsAboutToBeTyped() {
+        m_sendKey->send(u"a\u20AC{ENTER}");
+        m_sendKey->send(u"x");
+        m_sendKey->prepareToType(QString(300, u'z'));
+        QCOMPARE(m_keyboard.prepared.size(), 2u);
+        QVERIFY(m_keyboard.prepared[0] == std::make_pair(std::u32string(U"a\u20AC{ENTER}"), 0));
+        QCOMPARE(m_keyboard.prepared[1].first, std::u32string(300, U'z'));
+        QCOMPARE(describeEvents(m_keyboard.events),
+                 "+A -A +Shift +VK255 -VK255 -Shift +Enter -Enter +X -X");
     }
 
     // The events of a call are all out before the pending events run, and a handler that

@@ -2,6 +2,7 @@
 #include "keys/SendKey.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
+#include "runtime/ScriptFixture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,12 +79,14 @@ private slots:
     void typesIntoXterm_data();
     void typesIntoXterm();
     void longTextArrivesWholeAndSpareKeysAreRestored();
+    void scriptBindsItsMissingCharactersInOneChange();
     void keyStateScanCodesAndNames();
     void followsAKeymapChange();
 
 private:
     // Types text through the synthesizer the way scripts do (one character a call),
-    // or as one key string, and returns what the xterm received meanwhile.
+    // or as one key string, and returns what the xterm received meanwhile (an empty text:
+    // what was typed otherwise).
     QByteArray typeAndReceive(const QString& text, bool perCharacter, qsizetype expectedBytes);
 
     QTemporaryDir m_dir;
@@ -117,7 +120,9 @@ void TestX11Keyboard::cleanupTestCase() {
 
 QByteArray TestX11Keyboard::typeAndReceive(const QString& text, bool perCharacter,
                                            qsizetype expectedBytes) {
-    if (perCharacter) {
+    if (text.isEmpty()) {
+        // typed already
+    } else if (perCharacter) {
         // As scripts type their text: prefix characters too are typed as they are.
         m_sendKey->setTokensOnly(true);
         m_sendKey->prepareToType(text);
@@ -160,6 +165,9 @@ void TestX11Keyboard::typesIntoXterm_data() {
         << QStringLiteral("{") << QByteArray("{") << false;
     QTest::newRow("Enter and Tab")
         << QStringLiteral("a{ENTER}b{TAB}c") << QByteArray("a\rb\tc") << false;
+    // The line feed is Ctrl+Enter, as on the layouts of other systems; xterm sends it on.
+    QTest::newRow("a script's line break")
+        << QStringLiteral("a\r\nb") << QByteArray("a\r\nb") << true;
     QTest::newRow("Ctrl prefix") << QStringLiteral("^c") << QByteArray("\x03") << false;
     QTest::newRow("Latin-1 letters")
         << QStringLiteral("éüß") << QStringLiteral("éüß").toUtf8() << false;
@@ -192,6 +200,21 @@ void TestX11Keyboard::longTextArrivesWholeAndSpareKeysAreRestored() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(), 5000);
     QTest::qWait(100);
     QVERIFY(keyboardMap(m_connection->display()) == mapBefore);
+}
+
+// Every change of the keyboard map makes every client reload its map: a script's
+// characters that the layout lacks are bound all at once, not one change each.
+void TestX11Keyboard::scriptBindsItsMissingCharactersInOneChange() {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(), 5000);
+    const int changesBefore = m_keyboard->keyboardMapChanges();
+    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, m_keyboard.get(), nullptr);
+    const QString text = QStringLiteral("a€b✓c→d中e文f字g¶h©i®j±kĀlāmĆnćoŁpłq");
+    QCOMPARE(fixture.runScript(text.toUtf8()), QString());
+    QCOMPARE(typeAndReceive({}, false, text.toUtf8().size()), text.toUtf8());
+    QCOMPARE(m_keyboard->keyboardMapChanges(), changesBefore + 1);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(), 5000);
+    QCOMPARE(m_keyboard->keyboardMapChanges(), changesBefore + 2); // given back in one change
 }
 
 void TestX11Keyboard::keyStateScanCodesAndNames() {

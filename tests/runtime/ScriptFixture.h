@@ -28,8 +28,13 @@ struct RecordingFinish : runtime::FinishReport {
 struct ScriptFixture {
     enum class Time { Manual, Real };
 
-    explicit ScriptFixture(Time time = Time::Manual)
-        : clock(time == Time::Manual ? static_cast<runtime::EventClock&>(manualClock)
+    explicit ScriptFixture(Time time = Time::Manual) : ScriptFixture(time, nullptr, nullptr) {}
+
+    // With a real keyboard and real windows in place of the fake ones (nullptr: the fake).
+    ScriptFixture(Time time, platform::Keyboard* realKeyboard, platform::WindowSystem* realWindows)
+        : keyboard(realKeyboard ? *realKeyboard : fake.keyboard),
+          windows(realWindows ? *realWindows : fake.windows),
+          clock(time == Time::Manual ? static_cast<runtime::EventClock&>(manualClock)
                                      : static_cast<runtime::EventClock&>(qtClock)) {
         dispatcher.setScriptRunner(&interpreter);
         // The wizard's handler of the journal's end, as far as scripts are concerned.
@@ -90,8 +95,10 @@ struct ScriptFixture {
     QTemporaryDir dir;
     catalogue::MacroCatalogue catalogue{dir.path() + u'/'};
     platform::FakePlatform fake;
+    platform::Keyboard& keyboard;
+    platform::WindowSystem& windows;
     keys::SendKeyState keyState;
-    keys::SendKey sendKey{fake.keyboard, keyState};
+    keys::SendKey sendKey{keyboard, keyState};
     runtime::RuntimeFlags flags;
     RecordingFinish finish;
     runtime::FakeValuePrompt prompt;
@@ -100,8 +107,8 @@ struct ScriptFixture {
     runtime::EventClock& clock;
     QTimer triggerTimer;
     runtime::MacroDispatcher dispatcher{catalogue, fake.shell, fake.journal, flags, finish};
-    runtime::ScriptInterpreter interpreter{{sendKey, catalogue, dispatcher, flags, finish,
-                                            fake.windows, fake.shell, prompt, clock, triggerTimer}};
+    runtime::ScriptInterpreter interpreter{{sendKey, catalogue, dispatcher, flags, finish, windows,
+                                            fake.shell, prompt, clock, triggerTimer}};
 };
 
 } // namespace quillet::testing

@@ -196,6 +196,7 @@ bool SpareKeys::change(const std::vector<std::size_t>& changedKeys) {
     changes.num_key_explicit = changes.num_key_syms;
     X11ErrorTrap trap(m_display);
     XkbChangeMap(m_display, xkb, &changes);
+    ++m_mapChanges;
     const bool ok = !trap.failed();
     XkbFreeKeyboard(xkb, 0, True);
     return ok;

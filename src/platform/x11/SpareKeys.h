@@ -45,6 +45,8 @@ public:
     // Notes that an event of the spare virtual key was sent now.
     void used(std::uint8_t virtualKey);
     bool anyBound() const;
+    // How many changes of the keyboard map this object has made.
+    int mapChanges() const { return m_mapChanges; }
     // Gives every spare key back the empty state it had; false when the server refused.
     bool restore();
 
@@ -71,6 +73,7 @@ private:
     _XDisplay* m_display;
     std::vector<SpareKey> m_keys;
     std::vector<Binding> m_bindings; // one per key
+    int m_mapChanges = 0;
 };
 
 } // namespace quillet::platform::x11

@@ -41,6 +41,8 @@ public:
 
     // Whether spare keys hold characters right now.
     bool spareKeysBound() const { return m_spare.anyBound(); }
+    // How many changes of the keyboard map binding and giving back spare keys took.
+    int keyboardMapChanges() const { return m_spare.mapChanges(); }
 
 private:
     void handleEvent(_XEvent& event);

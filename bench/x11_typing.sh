@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Types 5,000 mixed characters into xterm with the X11 keyboard and with xdotool, and
+# prints characters per second, characters lost or changed, and the speed ratio.
+# Usage: bench/x11_typing.sh   (builds the bench and starts its own display)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --build build --target bench_x11_typing >/dev/null
+exec scripts/with-display build/bin/bench_x11_typing

@@ -1,0 +1,268 @@
+#include "X11TestDesk.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11WindowSystem.h"
+#include "runtime/ScriptFixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace quillet;
+using platform::TopLevelWindow;
+using platform::WindowId;
+using platform::X11WindowSystem;
+
+namespace {
+
+// An xterm with a title, ended with the test.
+class Xterm {
+public:
+    explicit Xterm(const QString& title, const QString& command = QStringLiteral("sleep 600")) {
+        m_process.start(QStringLiteral("xterm"),
+                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
+                         QStringLiteral("40x4+60+60"), QStringLiteral("-e"), QStringLiteral("sh"),
+                         QStringLiteral("-c"), command});
+        m_process.waitForStarted();
+    }
+    ~Xterm() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// A window of a connection of its own, as another program's.
+class OwnWindow {
+public:
+    explicit OwnWindow(const char* title) : m_display(XOpenDisplay(nullptr)) {
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 10, 10, 100, 50, 0, 0, 0);
+        XStoreName(m_display, m_window, title);
+        XFlush(m_display);
+    }
+    ~OwnWindow() {
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    void map() {
+        XMapWindow(m_display, m_window);
+        XFlush(m_display);
+    }
+    void withdraw() {
+        XWithdrawWindow(m_display, m_window, DefaultScreen(m_display));
+        XFlush(m_display);
+    }
+    WindowId id() const { return m_window; }
+
+private:
+    Display* m_display;
+    Window m_window;
+};
+
+std::optional<TopLevelWindow> listed(X11WindowSystem& windows, WindowId id) {
+    for (const auto& window : windows.topLevelWindows())
+        if (window.id == id)
+            return window;
+    return std::nullopt;
+}
+
+qsizetype placeOf(X11WindowSystem& windows, WindowId id) {
+    const auto list = windows.topLevelWindows();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].id == id)
+            return i;
+    return -1;
+}
+
+// Counts the window searches of the runtime.
+class CountingWindows : public platform::WindowSystem {
+public:
+    explicit CountingWindows(platform::WindowSystem& real) : m_real(real) {}
+    QList<TopLevelWindow> topLevelWindows() override {
+        ++enumerations;
+        return m_real.topLevelWindows();
+    }
+    WindowId findWindowByTitle(const QString& title) override {
+        return m_real.findWindowByTitle(title);
+    }
+    bool isWindowVisible(WindowId window) override { return m_real.isWindowVisible(window); }
+    WindowId foregroundWindow() override { return m_real.foregroundWindow(); }
+    void setForegroundWindow(WindowId window) override { m_real.setForegroundWindow(window); }
+
+    int enumerations = 0;
+
+private:
+    platform::WindowSystem& m_real;
+};
+
+} // namespace
+
+class TestX11WindowSystem : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void listsANewWindowWithItsTitle_data();
+    void listsANewWindowWithItsTitle();
+    void seesTitleChanges();
+    void hiddenWindowsAreListedButNotVisible();
+    void searchesOfAnUnchangedDesktopAskTheServerNothing();
+    void bringsAWindowToTheFront();
+    void scriptFocusesAWindowAndTypesIntoIt();
+    void scriptWaitEndsWhenTheWindowAppears();
+
+private:
+    WindowId activeWindow();
+
+    std::unique_ptr<platform::X11Connection> m_connection;
+    std::unique_ptr<X11WindowSystem> m_windows;
+};
+
+void TestX11WindowSystem::initTestCase() {
+    // Non-ASCII titles: xterm sets them as compound text of the locale.
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+    QString error;
+    m_connection = platform::X11Connection::open({}, &error);
+    QVERIFY2(m_connection, qPrintable(error));
+    m_windows = std::make_unique<X11WindowSystem>(*m_connection);
+}
+
+WindowId TestX11WindowSystem::activeWindow() {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_connection->display(), m_connection->root(),
+                       XInternAtom(m_connection->display(), "_NET_ACTIVE_WINDOW", False), 0, 1,
+                       False, XA_WINDOW, &type, &format, &count, &after, &data);
+    const WindowId active = data && count == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
+    if (data)
+        XFree(data);
+    return active;
+}
+
+void TestX11WindowSystem::listsANewWindowWithItsTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("ASCII") << QStringLiteral("Plain Title");
+    QTest::newRow("non-ASCII") << QStringLiteral("Grüße ✓ 中文");
+}
+
+void TestX11WindowSystem::listsANewWindowWithItsTitle() {
+    QFETCH(QString, title);
+    QCOMPARE(m_windows->findWindowByTitle(title), WindowId(0));
+    Xterm xterm(title);
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(title) != 0, 10000);
+    const WindowId id = m_windows->findWindowByTitle(title);
+    // The handle is the program's own window, the one xdotool finds too.
+    const QByteArray found = desk::xdotool(
+        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Plain Title$|^Gr")});
+    QVERIFY2(found.split('\n').contains(QByteArray::number(id)), found.constData());
+    QTRY_VERIFY(listed(*m_windows, id) && listed(*m_windows, id)->visible);
+    QCOMPARE(listed(*m_windows, id)->title, title);
+}
+
+void TestX11WindowSystem::seesTitleChanges() {
+    Xterm xterm(QStringLiteral("Before Change"),
+                QStringLiteral("sleep 1; printf '\\033]2;After Change\\007'; sleep 600"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Before Change")) != 0,
+                             10000);
+    const WindowId id = m_windows->findWindowByTitle(QStringLiteral("Before Change"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("After Change")), id,
+                              10000);
+    QCOMPARE(m_windows->findWindowByTitle(QStringLiteral("Before Change")), WindowId(0));
+}
+
+void TestX11WindowSystem::hiddenWindowsAreListedButNotVisible() {
+    OwnWindow window("Hidden Window");
+    QTRY_VERIFY(listed(*m_windows, window.id()).has_value());
+    QCOMPARE(listed(*m_windows, window.id())->title, QStringLiteral("Hidden Window"));
+    QVERIFY(!listed(*m_windows, window.id())->visible);
+    QVERIFY(!m_windows->isWindowVisible(window.id()));
+
+    window.map();
+    QTRY_VERIFY(m_windows->isWindowVisible(window.id()));
+    QTRY_VERIFY(listed(*m_windows, window.id())->visible);
+
+    window.withdraw();
+    QTRY_VERIFY(!m_windows->isWindowVisible(window.id()));
+    QTRY_VERIFY(listed(*m_windows, window.id()).has_value() &&
+                !listed(*m_windows, window.id())->visible);
+}
+
+void TestX11WindowSystem::searchesOfAnUnchangedDesktopAskTheServerNothing() {
+    Xterm xterm(QStringLiteral("Quiet Desktop"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Quiet Desktop")) != 0,
+                             10000);
+    const WindowId id = m_windows->findWindowByTitle(QStringLiteral("Quiet Desktop"));
+    QTest::qWait(300); // the window manager has done its work
+    m_windows->topLevelWindows();
+
+    const unsigned long before = XNextRequest(m_connection->display());
+    for (int i = 0; i < 100; ++i) {
+        QVERIFY(!m_windows->topLevelWindows().isEmpty());
+        QCOMPARE(m_windows->findWindowByTitle(QStringLiteral("Quiet Desktop")), id);
+        QVERIFY(m_windows->isWindowVisible(id));
+    }
+    QCOMPARE(XNextRequest(m_connection->display()), before);
+}
+
+void TestX11WindowSystem::bringsAWindowToTheFront() {
+    Xterm first(QStringLiteral("First Window"));
+    Xterm second(QStringLiteral("Second Window"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("First Window")) != 0 &&
+                                 m_windows->findWindowByTitle(QStringLiteral("Second Window")) != 0,
+                             10000);
+    const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
+    const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
+    desk::focus(QByteArray::number(secondId));
+    QTRY_COMPARE(activeWindow(), secondId);
+    QCOMPARE(m_windows->foregroundWindow(), secondId);
+
+    m_windows->setForegroundWindow(firstId);
+    QCOMPARE(activeWindow(), firstId); // already when the call returns
+    QCOMPARE(m_windows->foregroundWindow(), firstId);
+    // Topmost windows come first.
+    QTRY_VERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
+}
+
+void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
+    QTemporaryDir dir;
+    desk::XtermWitness target(QStringLiteral("Focus Target"), dir.filePath(QStringLiteral("t")));
+    desk::XtermWitness other(QStringLiteral("Other Window"), dir.filePath(QStringLiteral("o")));
+    QVERIFY(target.ready() && other.ready());
+    other.focus();
+
+    platform::X11Keyboard keyboard(*m_connection);
+    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, &keyboard, m_windows.get());
+    QCOMPARE(fixture.runScript("<<FOCUS:Focus Target>>hello, 世界"), QString());
+    const QByteArray expected = QStringLiteral("hello, 世界").toUtf8();
+    QTRY_COMPARE(target.received(), expected);
+    QCOMPARE(other.received(), QByteArray());
+}
+
+void TestX11WindowSystem::scriptWaitEndsWhenTheWindowAppears() {
+    CountingWindows windows(*m_windows);
+    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, &windows);
+    std::unique_ptr<Xterm> late;
+    QTimer::singleShot(1500,
+                       [&late] { late = std::make_unique<Xterm>(QStringLiteral("Late Window")); });
+    // Any letter case and blanks around it, as window searches take titles.
+    QCOMPARE(fixture.runScript("<<LOOKFOR: late WINDOW ~~SECS:30>>"), QString());
+    QVERIFY(late);
+    QVERIFY(m_windows->findWindowByTitle(QStringLiteral("Late Window")) != 0);
+    QVERIFY2(windows.enumerations < 30, "the wait went on after the window had appeared");
+}
+
+QTEST_MAIN(TestX11WindowSystem)
+#include "tst_x11_window_system.moc"
