@@ -19,8 +19,8 @@ QString fileNameOf(const NewMacro& macro, const QString& trimmedName) {
     using catalogue::MacroType;
     switch (macro.type) {
     case MacroType::StartApplication:
-        return macro.commandLine + QStringLiteral("~~") + macro.parameters +
-               QStringLiteral("~~") + macro.startIn;
+        return macro.commandLine + QStringLiteral("~~") + macro.parameters + QStringLiteral("~~") +
+               macro.startIn;
     case MacroType::Keystrokes:
     case MacroType::MouseAndKeyboard:
         return trimmedName + QStringLiteral(".dat");
@@ -36,7 +36,13 @@ bool writeScriptFile(const QString& path, const QString& text) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(runtime::joinedLines(text).toUtf8());
+    const QByteArray bytes = runtime::joinedLines(text).toUtf8();
+    // A write that fails in the buffer does not fail commit(), which would then put an
+    // empty file in place of the old one: flush and check first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

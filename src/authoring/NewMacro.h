@@ -11,14 +11,14 @@ namespace quillet::authoring {
 // A macro as the wizard (or the example installer) hands it to the catalogue.
 struct NewMacro {
     catalogue::MacroType type = catalogue::MacroType::Advanced;
-    QString name{};               // as typed; trailing blanks are dropped when it is stored
-    std::uint16_t hotKey = 0;   // 0: none
-    QString trigger{};            // window title; empty: none
-    QString commandLine{};        // start-application kind: program or document
-    QString parameters{};         // start-application kind
-    QString startIn{};            // start-application kind
-    bool highSpeed = false;     // mouse-and-keyboard kind
-    QString script{};             // advanced kind: the key script
+    QString name{};           // as typed; trailing blanks are dropped when it is stored
+    std::uint16_t hotKey = 0; // 0: none
+    QString trigger{};        // window title; empty: none
+    QString commandLine{};    // start-application kind: program or document
+    QString parameters{};     // start-application kind
+    QString startIn{};        // start-application kind
+    bool highSpeed = false;   // mouse-and-keyboard kind
+    QString script{};         // advanced kind: the key script
 };
 
 // Appends macro as record Entries + 1 and returns its number. The advanced kind's script

@@ -5,8 +5,8 @@
 
 namespace quillet::authoring {
 
-ScriptEditorLogic::ScriptEditorLogic(HintPresenter& hints, StepDialogs& steps,
-                                     TokenTarget& target, AskText askText)
+ScriptEditorLogic::ScriptEditorLogic(HintPresenter& hints, StepDialogs& steps, TokenTarget& target,
+                                     AskText askText)
     : m_hints(hints), m_steps(steps), m_target(target), m_askText(std::move(askText)) {}
 
 void ScriptEditorLogic::cmdDelayClick() {

@@ -23,7 +23,8 @@ public:
 };
 
 // The one-line question box: the answer exactly as typed, nothing when cancelled.
-using AskText = std::function<std::optional<QString>(const QString& caption, const QString& prompt)>;
+using AskText =
+    std::function<std::optional<QString>(const QString& caption, const QString& prompt)>;
 
 // What the six buttons of the script editor page do: each shows its hint first, then
 // inserts a token or composes a command in a step dialog and inserts that.

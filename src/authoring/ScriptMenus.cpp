@@ -27,17 +27,22 @@ const char* const kExecuteHint =
 QList<MenuEntry> buildSpecialKeys() {
     const QString hint = QString::fromLatin1(kModifierHint);
     QList<MenuEntry> menu{
-        insert("Ctrl", "<<CTRL>>", hint),           insert("Alt", "<<ALT>>", hint),
-        insert("Shift", "<<SHIFT>>", hint),         insert("Ctrl+Alt", "<<CTRL+ALT>>", hint),
-        insert("Ctrl+Shift", "<<CTRL+SHIFT>>", hint), insert("Shift+Alt", "<<SHIFT+ALT>>", hint),
+        insert("Ctrl", "<<CTRL>>", hint),
+        insert("Alt", "<<ALT>>", hint),
+        insert("Shift", "<<SHIFT>>", hint),
+        insert("Ctrl+Alt", "<<CTRL+ALT>>", hint),
+        insert("Ctrl+Shift", "<<CTRL+SHIFT>>", hint),
+        insert("Shift+Alt", "<<SHIFT+ALT>>", hint),
         insert("Enter", "<<ENTER>>"),
     };
     for (int f = 1; f <= 12; ++f)
-        menu.append({QStringLiteral("F%1").arg(f), {}, MenuAction::Insert,
+        menu.append({QStringLiteral("F%1").arg(f),
+                     {},
+                     MenuAction::Insert,
                      QStringLiteral("<<F%1>>").arg(f)});
-    menu += {insert("Esc", "<<ESC>>"), insert("Tab", "<<TAB>>"),
-             insert("Backspace", "<<BACKSPACE>>"), insert("Insert", "<<INSERT>>"),
-             insert("Delete", "<<DELETE>>")};
+    menu +=
+        {insert("Esc", "<<ESC>>"), insert("Tab", "<<TAB>>"), insert("Backspace", "<<BACKSPACE>>"),
+         insert("Insert", "<<INSERT>>"), insert("Delete", "<<DELETE>>")};
     return menu;
 }
 
@@ -50,10 +55,14 @@ const QList<MenuEntry>& specialKeysMenu() {
 
 const QList<MenuEntry>& moreKeysMenu() {
     static const QList<MenuEntry> menu{
-        insert("Home", "<<HOME>>"),          insert("End", "<<END>>"),
-        insert("Page Up", "<<PAGEUP>>"),     insert("Page Down", "<<PAGEDOWN>>"),
-        insert("Print Screen", "<<PRINTSCREEN>>"), insert("Up Arrow", "<<UP>>"),
-        insert("Down Arrow", "<<DOWN>>"),    insert("Left Arrow", "<<LEFT>>"),
+        insert("Home", "<<HOME>>"),
+        insert("End", "<<END>>"),
+        insert("Page Up", "<<PAGEUP>>"),
+        insert("Page Down", "<<PAGEDOWN>>"),
+        insert("Print Screen", "<<PRINTSCREEN>>"),
+        insert("Up Arrow", "<<UP>>"),
+        insert("Down Arrow", "<<DOWN>>"),
+        insert("Left Arrow", "<<LEFT>>"),
         insert("Right Arrow", "<<RIGHT>>"),
     };
     return menu;

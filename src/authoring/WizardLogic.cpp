@@ -19,24 +19,22 @@ using listwin::callIfSet;
 WizardLogic::WizardLogic(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFlags& flags,
                          platform::Platform platform, runtime::FinishReport& finish,
                          HintPresenter& hints, WizardServices services)
-    : m_catalogue(catalogue), m_flags(flags), m_platform(platform),
-      m_services(std::move(services)),
-      m_recording(platform.journal, platform.hotKeys, flags, finish, hints,
-                  {.recordPath =
-                       [this] {
-                           return m_catalogue.macroFilePath(m_fields.name, QStringLiteral(".dat"));
-                       },
-                   .enableNext =
-                       [this] {
-                           m_look.nextEnabled = true;
-                           emit changed();
-                       },
-                   .setWizardVisible = [this](bool visible) { emit windowVisibilityRequested(visible); },
-                   .setMacroListVisible =
-                       [this](bool visible) { callIfSet(m_services.setMacroListVisible, visible); },
-                   .propertiesRecordingStopped =
-                       [this] { callIfSet(m_services.propertiesRecordingStopped); },
-                   .wizardOpen = [this] { return m_open; }}) {
+    : m_catalogue(catalogue), m_flags(flags), m_platform(platform), m_services(std::move(services)),
+      m_recording(
+          platform.journal, platform.hotKeys, flags, finish, hints,
+          {.recordPath =
+               [this] { return m_catalogue.macroFilePath(m_fields.name, QStringLiteral(".dat")); },
+           .enableNext =
+               [this] {
+                   m_look.nextEnabled = true;
+                   emit changed();
+               },
+           .setWizardVisible = [this](bool visible) { emit windowVisibilityRequested(visible); },
+           .setMacroListVisible =
+               [this](bool visible) { callIfSet(m_services.setMacroListVisible, visible); },
+           .propertiesRecordingStopped =
+               [this] { callIfSet(m_services.propertiesRecordingStopped); },
+           .wizardOpen = [this] { return m_open; }}) {
     connect(&m_recording, &WizardRecording::changed, this, &WizardLogic::changed);
 }
 
@@ -320,7 +318,8 @@ void WizardLogic::helpKeyReleased() {
 }
 
 bool WizardLogic::beginEditScript(std::function<QString()> nameAtSave) {
-    const QString path = m_catalogue.macroFilePath(m_flags.editedScriptName, QStringLiteral(".key"));
+    const QString path =
+        m_catalogue.macroFilePath(m_flags.editedScriptName, QStringLiteral(".key"));
     QString text;
     bool loaded = false;
     try {

@@ -28,8 +28,8 @@ std::optional<QString> askWithInputBox(QWidget* parent, const QString& caption,
 } // namespace
 
 ScriptEditorPage::ScriptEditorPage(HintPresenter& hints, StepDialogs& steps, QWidget* parent)
-    : QWidget(parent), m_logic(hints, steps, *this, [this](const QString& caption,
-                                                           const QString& prompt) {
+    : QWidget(parent),
+      m_logic(hints, steps, *this, [this](const QString& caption, const QString& prompt) {
           return askWithInputBox(this, caption, prompt);
       }) {
     setObjectName(QStringLiteral("pnlManualKeys"));

@@ -31,7 +31,8 @@ protected:
 
 private:
     QPushButton* menuButton(const char* objectName, const QString& caption,
-                            const QList<MenuEntry>& entries, void (ScriptEditorLogic::*change)(int));
+                            const QList<MenuEntry>& entries,
+                            void (ScriptEditorLogic::*change)(int));
 
     ScriptEditorLogic m_logic;
     QPlainTextEdit* m_mmoManKeys = nullptr;

@@ -223,8 +223,10 @@ void TfrmWizard::showFields() {
     m_pages->hotKey1->setValue(fields.hotKey);
     m_pages->cbShortCuts->setCurrentIndex(fields.shortcutPlacement);
     QPlainTextEdit* editor = m_pages->pnlManualKeys->editor();
-    if (editor->toPlainText() != fields.script)
+    if (editor->toPlainText() != fields.script) {
         editor->setPlainText(fields.script);
+        editor->moveCursor(QTextCursor::End); // a loaded script is continued at its end
+    }
     m_pages->lblSummaryName->setText(summary.name);
     m_pages->lblSummaryType->setText(summary.type);
     m_pages->lblSummaryShortcut->setText(summary.shortcut);

@@ -90,9 +90,10 @@ QWidget* WizardPages::addPage(WizardPage page, const char* objectName, const QSt
 }
 
 void WizardPages::buildStart() {
-    auto* layout = static_cast<QVBoxLayout*>(
-        addPage(WizardPage::Start, "pnlStart", QStringLiteral("What would you like this macro to do?"))
-            ->layout());
+    auto* layout =
+        static_cast<QVBoxLayout*>(addPage(WizardPage::Start, "pnlStart",
+                                          QStringLiteral("What would you like this macro to do?"))
+                                      ->layout());
     optRecKeys = addOption(
         layout, "optRecKeys", QStringLiteral("&Create a macro using advanced options."),
         QStringLiteral("This option will allow you to construct a macro that consists of various "
@@ -114,8 +115,8 @@ void WizardPages::buildStart() {
 void WizardPages::buildName() {
     auto* layout = static_cast<QVBoxLayout*>(
         addPage(WizardPage::Name, "pnlName", QStringLiteral("Name Your Macro"))->layout());
-    layout->addWidget(pageText(QStringLiteral(
-        "Type a unique name for this macro in the space below and select 'Next'.")));
+    layout->addWidget(pageText(
+        QStringLiteral("Type a unique name for this macro in the space below and select 'Next'.")));
     edtMacroName = named(new QLineEdit, "edtMacroName");
     edtMacroName->setMaxLength(30);
     layout->addWidget(edtMacroName);
@@ -146,10 +147,11 @@ void WizardPages::buildHotKey(platform::Keyboard& keyboard) {
     cbShortCuts = named(new QComboBox, "cbShortCuts");
     cbShortCuts->addItems({QStringLiteral("No Shortcut"), QStringLiteral("On Desktop"),
                            QStringLiteral("On Start Menu"), QStringLiteral("On Programs Menu"),
-                           QStringLiteral("In StartUp Folder"), QStringLiteral("In Favorites Folder"),
+                           QStringLiteral("In StartUp Folder"),
+                           QStringLiteral("In Favorites Folder"),
                            QStringLiteral("In Personal Folder")});
-    group(QStringLiteral("ShortCut Icon"), QStringLiteral("Create a shortcut to launch this macro."),
-          cbShortCuts, nullptr);
+    group(QStringLiteral("ShortCut Icon"),
+          QStringLiteral("Create a shortcut to launch this macro."), cbShortCuts, nullptr);
     layout->addStretch();
 }
 
@@ -157,8 +159,8 @@ void WizardPages::buildStartApp() {
     auto* layout = static_cast<QVBoxLayout*>(
         addPage(WizardPage::StartApp, "pnlStartApp", QStringLiteral("Start an Application"))
             ->layout());
-    layout->addWidget(
-        pageText(QStringLiteral("Select 'Browse' to choose the application that will be launched.")));
+    layout->addWidget(pageText(
+        QStringLiteral("Select 'Browse' to choose the application that will be launched.")));
     layout->addWidget(pageText(QStringLiteral(
         "Note that you may enter a document name to launch instead of an executable file. Leave "
         "the parameters and start in folder blank if they are not applicable.")));
@@ -188,10 +190,10 @@ void WizardPages::buildStartApp() {
 }
 
 void WizardPages::buildKeystype() {
-    auto* layout = static_cast<QVBoxLayout*>(
-        addPage(WizardPage::Keystype, "pnlKeystype",
-                QStringLiteral("Record just keys or mouse and keys?"))
-            ->layout());
+    auto* layout =
+        static_cast<QVBoxLayout*>(addPage(WizardPage::Keystype, "pnlKeystype",
+                                          QStringLiteral("Record just keys or mouse and keys?"))
+                                      ->layout());
     optCapture = addOption(
         layout, "optCapture", QStringLiteral("&Only capture keystrokes."),
         QStringLiteral("With this option, Quillet will record all keystrokes as you type them and "
@@ -227,10 +229,9 @@ void WizardPages::buildRecordKeys() {
 }
 
 void WizardPages::buildRecordMouse() {
-    auto* layout = static_cast<QVBoxLayout*>(
-        addPage(WizardPage::RecordMouse, "pnlRecordMouse",
-                QStringLiteral("Record Mouse and Keyboard"))
-            ->layout());
+    auto* layout = static_cast<QVBoxLayout*>(addPage(WizardPage::RecordMouse, "pnlRecordMouse",
+                                                     QStringLiteral("Record Mouse and Keyboard"))
+                                                 ->layout());
     auto* text = new QLabel(QStringLiteral(
         "Select 'Start Recording' to begin recording all mouse movements, clicks and keystrokes.  "
         "When you are finshed type <b>Shift+Ctrl+F12</b> to end recording.  To cancel playback "
@@ -248,11 +249,11 @@ void WizardPages::buildRecordMouse() {
     layout->addLayout(row);
     auto* speed = new QGroupBox(QStringLiteral("Macro Playback Speed"));
     auto* speedLayout = new QVBoxLayout(speed);
-    optNormalSpeed = named(
-        new QRadioButton(QStringLiteral("Play this macro back at its recorded speed.")),
-        "optNormalSpeed");
-    optHighSpeed =
-        named(new QRadioButton(QStringLiteral("Play this macro back at high speed.")), "optHighSpeed");
+    optNormalSpeed =
+        named(new QRadioButton(QStringLiteral("Play this macro back at its recorded speed.")),
+              "optNormalSpeed");
+    optHighSpeed = named(new QRadioButton(QStringLiteral("Play this macro back at high speed.")),
+                         "optHighSpeed");
     optNormalSpeed->setChecked(true);
     speedLayout->addWidget(optNormalSpeed);
     speedLayout->addWidget(optHighSpeed);
