@@ -52,6 +52,10 @@ private slots:
     void f1OpensTheHelp();
     void unwritableScriptLeavesTheCatalogueAlone();
     void hotKeyFieldRefusesKeysWithoutCtrlOrAlt();
+    void captions_data();
+    void captions();
+    void pageTexts_data();
+    void pageTexts();
 };
 
 void TestWizard::showStepStartsANewMacro() {
@@ -511,6 +515,102 @@ void TestWizard::hotKeyFieldRefusesKeysWithoutCtrlOrAlt() {
     QTest::keyClick(field, Qt::Key_Backspace);
     QCOMPARE(field->value(), 0);
     QCOMPARE(field->text(), QStringLiteral("None"));
+}
+
+void TestWizard::captions_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("caption");
+    const QList<QPair<const char*, const char*>> captions{
+        {"cmdStepBack", "< &Back"},
+        {"cmdNext", "&Next >"},
+        {"cmdFinished", "&Finished"},
+        {"cmdCancel", "&Cancel"},
+        {"cmdSave", "&Save"},
+        {"optRecKeys", "&Create a macro using advanced options."},
+        {"optRecMouse", "&Playback mouse movements, clicks, and keystrokes."},
+        {"optStartApp", "&Start an Application or Launch a Document"},
+        {"cmdHotKeyHelp", "Help"},
+        {"cmdWinTitleHelp", "Help"},
+        {"cmdBrowse", "&Browse"},
+        {"optCapture", "&Only capture keystrokes."},
+        {"optManual", "Capture all mouse and keyboard actions."},
+        {"cmdStartKeys", "&Start Recording"},
+        {"cmdStopKeys", "Stop &Recording"},
+        {"cmdPlayKeys", "&Playback"},
+        {"cmdRecordMouse", "&Start Recording"},
+        {"cmdStopMouse", "Stop &Recording"},
+        {"cmdPlayMouse", "&Playback"},
+        {"optNormalSpeed", "Play this macro back at its recorded speed."},
+        {"optHighSpeed", "Play this macro back at high speed."},
+    };
+    for (const auto& [control, caption] : captions)
+        QTest::newRow(control) << control << caption;
+}
+
+void TestWizard::captions() {
+    QFETCH(QString, control);
+    QFETCH(QString, caption);
+    WizardFixture f;
+    QCOMPARE(f.child<QAbstractButton>(qPrintable(control))->text(), caption);
+}
+
+void TestWizard::pageTexts_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("start") << "pnlStart" << QStringList{"What would you like this macro to do?"};
+    QTest::newRow("name") << "pnlName"
+                          << QStringList{"Name Your Macro",
+                                         "Type a unique name for this macro in the space below "
+                                         "and select 'Next'."};
+    QTest::newRow("hot key") << "pnlHotKey"
+                             << QStringList{"Select Triggers",
+                                            "Run when a certain set of keys is pressed.",
+                                            "Run when a certain window appears.",
+                                            "Create a shortcut to launch this macro."};
+    QTest::newRow("start app") << "pnlStartApp"
+                               << QStringList{"Start an Application",
+                                              "Example Command Lines:",
+                                              "C:\\Documents\\Fax Cover.doc",
+                                              "Command Line:",
+                                              "Parameters:",
+                                              "Start In:"};
+    QTest::newRow("keys or mouse")
+        << "pnlKeystype" << QStringList{"Record just keys or mouse and keys?"};
+    QTest::newRow("record keys")
+        << "pnlRecordKeys"
+        << QStringList{"Record Keystrokes",
+                       "Select 'Start Recording' to begin recording each key that you type.  If "
+                       "you need a place to type you may use the space below.  When you are "
+                       "finshed, select 'Stop Recording'."};
+    QTest::newRow("record mouse") << "pnlRecordMouse"
+                                  << QStringList{"Record Mouse and Keyboard",
+                                                 "<b>Shift+Ctrl+F12</b> to end recording.  To "
+                                                 "cancel playback press 'Esc'."};
+    QTest::newRow("editor") << "pnlManualKeys"
+                            << QStringList{"Create an advanced macro",
+                                           "Type the keys to be played back below.  Use the extra "
+                                           "options for additional features."};
+    QTest::newRow("finished")
+        << "pnlFinished"
+        << QStringList{"Finished",
+                       "To complete the creation this macro select 'Finish'.  To modify any "
+                       "previous settings select 'Back'.",
+                       "Macro Name:",
+                       "Macro Type:",
+                       "Shortcut Keys:",
+                       "Window Trigger:"};
+}
+
+void TestWizard::pageTexts() {
+    QFETCH(QString, page);
+    QFETCH(QStringList, texts);
+    WizardFixture f;
+    QStringList shown;
+    for (QLabel* label : f.child(qPrintable(page))->findChildren<QLabel*>())
+        shown.append(label->text());
+    const QString all = shown.join(u'\n');
+    for (const QString& text : texts)
+        QVERIFY2(all.contains(text), qPrintable(text));
 }
 
 QTEST_MAIN(TestWizard)

@@ -232,10 +232,12 @@ void WizardPages::buildRecordMouse() {
     auto* layout = static_cast<QVBoxLayout*>(addPage(WizardPage::RecordMouse, "pnlRecordMouse",
                                                      QStringLiteral("Record Mouse and Keyboard"))
                                                  ->layout());
+    // pre-wrap keeps the double spaces between the sentences.
     auto* text = new QLabel(QStringLiteral(
-        "Select 'Start Recording' to begin recording all mouse movements, clicks and keystrokes.  "
+        "<span style=\"white-space: pre-wrap\">Select 'Start Recording' to begin recording all "
+        "mouse movements, clicks and keystrokes.  "
         "When you are finshed type <b>Shift+Ctrl+F12</b> to end recording.  To cancel playback "
-        "press 'Esc'."));
+        "press 'Esc'.</span>"));
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     layout->addWidget(text);
