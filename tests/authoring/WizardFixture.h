@@ -57,6 +57,13 @@ struct WizardFixture {
         click("cmdNext");
     }
 
+    // On to a recording page; option is optCapture (keys) or optManual (mouse and keys).
+    void openRecordingPage(const char* option, const QString& name) {
+        walkToContent("optRecMouse", name);
+        click(option);
+        click("cmdNext");
+    }
+
     QString record(int n, const char* key) {
         return catalogue.readRecord(n, QString::fromLatin1(key), QStringLiteral("<missing>"));
     }

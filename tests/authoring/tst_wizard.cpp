@@ -195,9 +195,7 @@ void TestWizard::keystrokeMacroRecordsIntoItsJournal() {
 void TestWizard::mouseMacroStoresItsSpeed() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Clicks"));
-    f.click("optManual");
-    f.click("cmdNext");
+    f.openRecordingPage("optManual", QStringLiteral("Clicks"));
     QCOMPARE(f.page(), QStringLiteral("pnlRecordMouse"));
     QVERIFY(!f.enabled("cmdNext"));
     f.click("optHighSpeed");
@@ -369,8 +367,7 @@ void TestWizard::backFromEveryPage() {
 void TestWizard::backFromARecordingPageAfterRecordingKeepsNextEnabled() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Again"));
-    f.click("cmdNext");
+    f.openRecordingPage("optCapture", QStringLiteral("Again"));
     f.click("cmdStartKeys");
     f.click("cmdStopKeys");
     f.click("cmdNext");
@@ -385,8 +382,7 @@ void TestWizard::backFromARecordingPageAfterRecordingKeepsNextEnabled() {
 void TestWizard::cancelAsksAndNoKeepsThePage() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Cancelled"));
-    f.click("cmdNext");
+    f.openRecordingPage("optCapture", QStringLiteral("Cancelled"));
     f.click("cmdStartKeys");
     f.click("cmdStopKeys");
     f.fake.dialogs.answers = {false};

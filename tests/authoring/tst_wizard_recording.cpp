@@ -44,8 +44,7 @@ void TestWizardRecording::stopHotKeyIsHeldOnlyWhileTheWizardIsShown() {
 void TestWizardRecording::stopHotKeyWithNothingRecordingIsIgnored() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Idle"));
-    f.click("cmdNext");
+    f.openRecordingPage("optCapture", QStringLiteral("Idle"));
     QVERIFY(pressStopHotKey(f));
     QVERIFY(!f.enabled("cmdNext")); // no recording, no way on
     QVERIFY(f.fake.journal.calls.isEmpty());
@@ -55,8 +54,7 @@ void TestWizardRecording::stopHotKeyWithNothingRecordingIsIgnored() {
 void TestWizardRecording::stopHotKeyEndsAKeystrokeRecording() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Typed"));
-    f.click("cmdNext");
+    f.openRecordingPage("optCapture", QStringLiteral("Typed"));
     f.click("cmdStartKeys");
     QVERIFY(pressStopHotKey(f));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StopRecording"));
@@ -83,9 +81,7 @@ void TestWizardRecording::stopHotKeyEndsThePropertiesRecordingWhenTheWizardIsClo
 void TestWizardRecording::mouseStopButtonRestoresBothWindows() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Mouse"));
-    f.click("optManual");
-    f.click("cmdNext");
+    f.openRecordingPage("optManual", QStringLiteral("Mouse"));
     f.click("cmdRecordMouse");
     QVERIFY(!f.wizard.isVisible());
     QVERIFY(f.flags.wizardRecording);
@@ -100,8 +96,7 @@ void TestWizardRecording::mouseStopButtonRestoresBothWindows() {
 void TestWizardRecording::closingWhileRecordingStopsTheRecording() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Closed"));
-    f.click("cmdNext");
+    f.openRecordingPage("optCapture", QStringLiteral("Closed"));
     f.click("cmdStartKeys");
     f.wizard.close();
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StopRecording"));
@@ -113,8 +108,7 @@ void TestWizardRecording::closingWhileRecordingStopsTheRecording() {
 void TestWizardRecording::secondRecordingWritesTheSameFile() {
     WizardFixture f;
     f.wizard.show();
-    f.walkToContent("optRecMouse", QStringLiteral("Twice"));
-    f.click("cmdNext");
+    f.openRecordingPage("optCapture", QStringLiteral("Twice"));
     for (int round = 0; round < 2; ++round) {
         f.click("cmdStartKeys");
         f.click("cmdStopKeys");

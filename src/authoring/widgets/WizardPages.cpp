@@ -40,6 +40,21 @@ QRadioButton* addOption(QVBoxLayout* layout, const char* objectName, const QStri
     return option;
 }
 
+using NamedButton = std::pair<QPushButton**, const char*>;
+
+// The three buttons of a recording page: start, stop and play.
+QHBoxLayout* recordingButtons(NamedButton start, NamedButton stop, NamedButton play) {
+    auto* row = new QHBoxLayout;
+    const QString captions[] = {QStringLiteral("&Start Recording"),
+                                QStringLiteral("Stop &Recording"), QStringLiteral("&Playback")};
+    int index = 0;
+    for (const auto& [slot, objectName] : {start, stop, play}) {
+        *slot = button(objectName, captions[index++]);
+        row->addWidget(*slot);
+    }
+    return row;
+}
+
 } // namespace
 
 QLabel* pageTitle(const QString& text) {
@@ -213,14 +228,9 @@ void WizardPages::buildRecordKeys() {
     layout->addWidget(pageText(QStringLiteral(
         "Select 'Start Recording' to begin recording each key that you type.  If you need a place "
         "to type you may use the space below.  When you are finshed, select 'Stop Recording'.")));
-    auto* row = new QHBoxLayout;
-    cmdStartKeys = button("cmdStartKeys", QStringLiteral("&Start Recording"));
-    cmdStopKeys = button("cmdStopKeys", QStringLiteral("Stop &Recording"));
-    cmdPlayKeys = button("cmdPlayKeys", QStringLiteral("&Playback"));
-    row->addWidget(cmdStartKeys);
-    row->addWidget(cmdStopKeys);
-    row->addWidget(cmdPlayKeys);
-    layout->addLayout(row);
+    layout->addLayout(recordingButtons({&cmdStartKeys, "cmdStartKeys"},
+                                       {&cmdStopKeys, "cmdStopKeys"},
+                                       {&cmdPlayKeys, "cmdPlayKeys"}));
     mmoKeys = named(new QPlainTextEdit, "mmoKeys");
     layout->addWidget(mmoKeys, 1);
     layout->addWidget(pageText(QStringLiteral(
@@ -241,14 +251,9 @@ void WizardPages::buildRecordMouse() {
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     layout->addWidget(text);
-    auto* row = new QHBoxLayout;
-    cmdRecordMouse = button("cmdRecordMouse", QStringLiteral("&Start Recording"));
-    cmdStopMouse = button("cmdStopMouse", QStringLiteral("Stop &Recording"));
-    cmdPlayMouse = button("cmdPlayMouse", QStringLiteral("&Playback"));
-    row->addWidget(cmdRecordMouse);
-    row->addWidget(cmdStopMouse);
-    row->addWidget(cmdPlayMouse);
-    layout->addLayout(row);
+    layout->addLayout(recordingButtons({&cmdRecordMouse, "cmdRecordMouse"},
+                                       {&cmdStopMouse, "cmdStopMouse"},
+                                       {&cmdPlayMouse, "cmdPlayMouse"}));
     auto* speed = new QGroupBox(QStringLiteral("Macro Playback Speed"));
     auto* speedLayout = new QVBoxLayout(speed);
     optNormalSpeed =
