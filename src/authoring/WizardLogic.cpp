@@ -82,8 +82,14 @@ void WizardLogic::formShow() {
 void WizardLogic::formClose() {
     m_recording.stopOnClose();
     m_open = false;
-    m_flags.authoringOpen = false;
     m_flags.wizardRecording = false;
+    if (m_flags.editingScript) {
+        // The properties dialog is still open: its guard of the macro hot keys and its stop
+        // hot key stay as it had them.
+        m_recording.setStopHotKeyEnabled(m_stopHotKeyBeforeEditing);
+        return;
+    }
+    m_flags.authoringOpen = false;
     m_recording.setStopHotKeyEnabled(false);
 }
 
@@ -336,6 +342,7 @@ bool WizardLogic::beginEditScript(std::function<QString()> nameAtSave) {
         return false;
     }
     m_nameAtSave = std::move(nameAtSave);
+    m_stopHotKeyBeforeEditing = m_recording.stopRecordSlot().isEnabled();
     m_look = WizardLook{.nextVisible = false,
                         .nextEnabled = true,
                         .backVisible = false,

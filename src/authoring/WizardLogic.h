@@ -132,6 +132,7 @@ private:
     WizardSummary m_summary;
     std::function<QString()> m_nameAtSave;
     bool m_open = false;
+    bool m_stopHotKeyBeforeEditing = false;
 };
 
 } // namespace quillet::authoring

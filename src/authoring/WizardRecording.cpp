@@ -20,6 +20,7 @@ WizardRecording::WizardRecording(journal::JournalControl& journal, platform::Hot
     connect(&m_hkStopRecord, &keys::HotKeySlot::hotKeyPressed, this,
             [this] { hkStopRecordHotKey(); });
     connect(&m_journal, &journal::JournalControl::finished, this, [this] { recorderFinished(); });
+    connect(&m_journal, &journal::JournalControl::failed, this, [this] { recordingFailed(); });
 }
 
 void WizardRecording::disablePlayback() {
@@ -141,6 +142,22 @@ void WizardRecording::hkStopRecordHotKey() {
     m_journal.stopRecording();
     callIfSet(m_hooks.setMacroListVisible, true);
     callIfSet(m_hooks.propertiesRecordingStopped);
+}
+
+void WizardRecording::recordingFailed() {
+    // The failure itself is shown where every journal failure is; here the page goes back to
+    // where a recording can be started again, and hidden windows come back.
+    if (m_active == Active::None)
+        return;
+    const bool mouse = m_active == Active::Mouse;
+    m_active = Active::None;
+    m_buttons.cmdStartKeys = m_buttons.cmdRecordMouse = true;
+    m_buttons.cmdStopKeys = m_buttons.cmdStopMouse = false;
+    emit changed();
+    if (mouse) {
+        callIfSet(m_hooks.setMacroListVisible, true);
+        callIfSet(m_hooks.setWizardVisible, true);
+    }
 }
 
 void WizardRecording::recorderFinished() {

@@ -81,6 +81,8 @@ public:
     void cmdPlayMouseClick();
     void hkStopRecordHotKey();
     void recorderFinished();
+    // The journal could not record: the running recording is over.
+    void recordingFailed();
 
 signals:
     void changed();

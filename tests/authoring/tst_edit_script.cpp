@@ -34,6 +34,7 @@ private slots:
     void unwritableScriptKeepsTheEditorAndTheOldFile();
     void enterDoesNothingInEditMode();
     void newMacroAfterEditModeHasTheWizardLook();
+    void closingTheEditorLeavesThePropertiesGuards();
 };
 
 void TestEditScript::saveWritesTheNewNameAndDropsTheOld() {
@@ -151,6 +152,22 @@ void TestEditScript::newMacroAfterEditModeHasTheWizardLook() {
     QVERIFY(f.visible("cmdNext") && f.visible("cmdStepBack"));
     QVERIFY(!f.visible("cmdSave") && !f.visible("imgEditWizard"));
     QCOMPARE(f.child<QPlainTextEdit>("mmoManKeys")->toPlainText(), QString());
+}
+
+void TestEditScript::closingTheEditorLeavesThePropertiesGuards() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Guard.key")), "x");
+    f.flags.editedScriptName = QStringLiteral("Guard");
+    // The properties dialog is open: macro hot keys are held off, the stop hot key is live.
+    f.flags.authoringOpen = true;
+    f.wizard.logic().recording().setStopHotKeyEnabled(true);
+    QTimer::singleShot(0, [&] { f.click("cmdSave"); });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Guard"); }));
+    QVERIFY(f.flags.authoringOpen);
+    QCOMPARE(f.fake.hotKeys.registrations().size(), 1);
+    // A recording of the properties dialog can still be stopped by the hot key.
+    QVERIFY(f.fake.hotKeys.press(platform::ModShift | platform::ModControl, platform::vk::F12));
+    QCOMPARE(f.propertiesStops, 1);
 }
 
 QTEST_MAIN(TestEditScript)

@@ -26,6 +26,7 @@ private slots:
     void secondRecordingWritesTheSameFile();
     void modalShowingOutlastsTheHiddenRecording();
     void playbackEndsAreReportedWhoeverStartedThem();
+    void failedRecordingBringsTheWindowsBack();
 };
 
 void TestWizardRecording::stopHotKeyIsHeldOnlyWhileTheWizardIsShown() {
@@ -151,6 +152,19 @@ void TestWizardRecording::playbackEndsAreReportedWhoeverStartedThem() {
     QCOMPARE(f.finish.reports, QStringList{QStringLiteral("True")});
     f.wizard.show();
     QVERIFY(!f.enabled("cmdPlayKeys")); // a new macro has nothing to play yet
+}
+
+void TestWizardRecording::failedRecordingBringsTheWindowsBack() {
+    WizardFixture f;
+    f.wizard.show();
+    f.openRecordingPage("optManual", QStringLiteral("Fails"));
+    f.click("cmdRecordMouse");
+    QVERIFY(!f.wizard.isVisible());
+    emit f.fake.journal.failed(QStringLiteral("cannot record"));
+    QVERIFY(f.wizard.isVisible());
+    QCOMPARE(f.listVisible, (QList<bool>{false, true}));
+    QVERIFY(f.enabled("cmdRecordMouse") && !f.enabled("cmdStopMouse"));
+    QVERIFY(!f.enabled("cmdNext")); // nothing was recorded
 }
 
 QTEST_MAIN(TestWizardRecording)
