@@ -14,6 +14,7 @@ WizardRecording::WizardRecording(journal::JournalControl& journal, platform::Hot
                                  HintPresenter& hints, Hooks hooks)
     : m_journal(journal), m_flags(flags), m_finish(finish), m_hints(hints),
       m_hooks(std::move(hooks)), m_hkStopRecord(hotKeys) {
+    m_hkStopRecord.setObjectName(QStringLiteral("hkStopRecord"));
     // Registered only while an authoring window is shown.
     m_hkStopRecord.setEnabled(false);
     m_hkStopRecord.setHotKey(StopRecordHotKey);

@@ -420,6 +420,13 @@ void TestWizard::enterInTheEditorGoesToTheSummary() {
     QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral("ab"));
     QTest::keyClick(f.child("mmoManKeys"), Qt::Key_Return);
     QCOMPARE(f.page(), QStringLiteral("pnlFinished"));
+    // Enter in a field answers the default button too.
+    f.click("cmdStepBack");
+    f.click("cmdStepBack");
+    f.click("cmdStepBack");
+    QCOMPARE(f.page(), QStringLiteral("pnlName"));
+    QTest::keyClick(f.child("edtMacroName"), Qt::Key_Return);
+    QCOMPARE(f.page(), QStringLiteral("pnlHotKey"));
     QCOMPARE(f.child<QPlainTextEdit>("mmoManKeys")->toPlainText(), QStringLiteral("ab"));
 }
 
