@@ -56,6 +56,18 @@ void WizardRecording::playBack(bool highSpeed) {
     m_journal.playBack();
 }
 
+void WizardRecording::setStoppedButtons(Active page) {
+    if (page == Active::Keys) {
+        m_buttons.cmdStopKeys = false;
+        m_buttons.cmdStartKeys = true;
+        m_buttons.cmdPlayKeys = true;
+    } else {
+        m_buttons.cmdStopMouse = false;
+        m_buttons.cmdRecordMouse = true;
+        m_buttons.cmdPlayMouse = true;
+    }
+}
+
 void WizardRecording::cmdStartKeysClick() {
     m_hints.showHint(QStringLiteral(
         "When you close this box, Quillet will start to record all of the keys that you press.  "
@@ -73,9 +85,7 @@ void WizardRecording::cmdStartKeysClick() {
 
 void WizardRecording::cmdStopKeysClick() {
     stopRecording();
-    m_buttons.cmdStopKeys = false;
-    m_buttons.cmdStartKeys = true;
-    m_buttons.cmdPlayKeys = true;
+    setStoppedButtons(Active::Keys);
     emit changed();
 }
 
@@ -101,9 +111,7 @@ void WizardRecording::cmdRecordMouseClick() {
 
 void WizardRecording::cmdStopMouseClick() {
     stopRecording();
-    m_buttons.cmdStopMouse = false;
-    m_buttons.cmdRecordMouse = true;
-    m_buttons.cmdPlayMouse = true;
+    setStoppedButtons(Active::Mouse);
     emit changed();
     callIfSet(m_hooks.setMacroListVisible, true);
     callIfSet(m_hooks.setWizardVisible, true);
@@ -122,15 +130,7 @@ void WizardRecording::hkStopRecordHotKey() {
         // (also the keystroke page's, so its Stop button does not stop a second time).
         const bool mouse = m_active == Active::Mouse;
         stopRecording();
-        if (mouse) {
-            m_buttons.cmdStopMouse = false;
-            m_buttons.cmdRecordMouse = true;
-            m_buttons.cmdPlayMouse = true;
-        } else {
-            m_buttons.cmdStopKeys = false;
-            m_buttons.cmdStartKeys = true;
-            m_buttons.cmdPlayKeys = true;
-        }
+        setStoppedButtons(mouse ? Active::Mouse : Active::Keys);
         emit changed();
         callIfSet(m_hooks.setMacroListVisible, true);
         callIfSet(m_hooks.setWizardVisible, true);

@@ -95,6 +95,8 @@ private:
     void startRecording(bool keysOnly);
     void stopRecording();
     void playBack(bool highSpeed);
+    // The page's buttons after its recording stopped: start and play on, stop off.
+    void setStoppedButtons(Active page);
 
     journal::JournalControl& m_journal;
     runtime::RuntimeFlags& m_flags;
