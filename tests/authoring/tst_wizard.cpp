@@ -70,6 +70,8 @@ void TestWizard::showStepStartsANewMacro() {
     QVERIFY(!f.visible("imgEditWizard"));
     QVERIFY(f.child<QRadioButton>("optRecKeys")->isChecked());
     QCOMPARE(f.wizard.windowTitle(), QStringLiteral("Macro Assistant"));
+    QCOMPARE(f.child<QLineEdit>("edtMacroName")->maxLength(), 30);
+    QVERIFY(f.child<QPushButton>("cmdNext")->isDefault());
     f.wizard.close();
     QVERIFY(!f.flags.authoringOpen);
 }
