@@ -1,4 +1,4 @@
-#include "authoring/TfrmHint.h"
+#include "authoring/widgets/TfrmHint.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/fake/FakeDialogs.h"
 #include "support/FileWritesFail.h"

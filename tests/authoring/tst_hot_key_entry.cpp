@@ -1,5 +1,5 @@
-#include "authoring/HotKeyEdit.h"
 #include "authoring/HotKeyEntry.h"
+#include "authoring/widgets/HotKeyEdit.h"
 #include "platform/fake/FakeKeyboard.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "authoring/HotKeyEdit.h"
 #include "authoring/ScriptEditor.h"
-#include "authoring/TfrmProperties.h"
+#include "authoring/widgets/HotKeyEdit.h"
+#include "authoring/widgets/TfrmProperties.h"
 #include "catalogue/MacroCatalogue.h"
 #include "keys/HotKeySlot.h"
 #include "platform/fake/FakePlatform.h"

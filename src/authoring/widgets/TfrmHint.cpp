@@ -1,4 +1,4 @@
-#include "authoring/TfrmHint.h"
+#include "authoring/widgets/TfrmHint.h"
 
 #include "platform/ErrorReport.h"
 

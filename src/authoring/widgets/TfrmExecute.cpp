@@ -1,7 +1,7 @@
-#include "authoring/TfrmExecute.h"
+#include "authoring/widgets/TfrmExecute.h"
 
-#include "authoring/FileChoosers.h"
 #include "authoring/StepCommands.h"
+#include "authoring/widgets/FileChoosers.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "authoring/TfrmWaitforWindow.h"
+#include "authoring/widgets/TfrmWaitforWindow.h"
 
 #include "authoring/StepCommands.h"
 #include "catalogue/MacroCatalogue.h"

@@ -1,4 +1,4 @@
-#include "authoring/TfrmInputBox.h"
+#include "authoring/widgets/TfrmInputBox.h"
 
 #include "authoring/StepCommands.h"
 

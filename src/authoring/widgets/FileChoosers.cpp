@@ -1,4 +1,4 @@
-#include "authoring/FileChoosers.h"
+#include "authoring/widgets/FileChoosers.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -7,16 +7,21 @@ namespace quillet::authoring {
 
 namespace {
 
-void replaceWithChoice(QFileDialog& dialog, QLineEdit* field) {
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
-        !dialog.selectedFiles().constFirst().isEmpty())
-        field->setText(dialog.selectedFiles().constFirst());
+QString choice(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void replaceWithChoice(QLineEdit* field, const QString& chosen) {
+    if (!chosen.isEmpty())
+        field->setText(chosen);
 }
 
 } // namespace
 
-void browseProgramFile(QLineEdit* field) {
-    QFileDialog dialog(field->window());
+QString chooseProgramFile(QWidget* parent) {
+    QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Each filter shows its description alone; "*.*" matches every file here, also those
@@ -26,15 +31,23 @@ void browseProgramFile(QLineEdit* field) {
         {QStringLiteral("All Files (*.*) (*)"), QStringLiteral("Executables (*.exe) (*.exe)"),
          QStringLiteral("Batch Files (*.bat) (*.bat)"), QStringLiteral("PIF Files (*.pif) (*.pif)"),
          QStringLiteral("Com Files (*.com) (*.com)")});
-    replaceWithChoice(dialog, field);
+    return choice(dialog);
 }
 
-void browseFolder(QLineEdit* field) {
-    QFileDialog dialog(field->window(), QStringLiteral("Choose a folder below:"));
+QString chooseFolder(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("Choose a folder below:"));
     dialog.setObjectName(QStringLiteral("BrowseFolder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    replaceWithChoice(dialog, field);
+    return choice(dialog);
+}
+
+void browseProgramFile(QLineEdit* field) {
+    replaceWithChoice(field, chooseProgramFile(field->window()));
+}
+
+void browseFolder(QLineEdit* field) {
+    replaceWithChoice(field, chooseFolder(field->window()));
 }
 
 } // namespace quillet::authoring

@@ -51,7 +51,6 @@ private:
     void showFields(const PropertiesFields& fields);
     PropertiesFields fields() const;
     void showButtons();
-    void showAgain(bool visible);
     void formClosed();
 
     void Button1Click();

@@ -1,4 +1,4 @@
-#include "authoring/HotKeyEdit.h"
+#include "authoring/widgets/HotKeyEdit.h"
 
 #include "authoring/HotKeyEntry.h"
 #include "keys/HotKeySlot.h"

@@ -1,4 +1,4 @@
-#include "authoring/TfrmRepeat.h"
+#include "authoring/widgets/TfrmRepeat.h"
 
 #include "authoring/StepCommands.h"
 

@@ -1,7 +1,8 @@
-#include "authoring/TfrmProperties.h"
+#include "authoring/widgets/TfrmProperties.h"
 
-#include "authoring/FileChoosers.h"
-#include "authoring/HotKeyEdit.h"
+#include "authoring/widgets/FileChoosers.h"
+#include "authoring/widgets/HotKeyEdit.h"
+#include "authoring/widgets/WindowShowing.h"
 #include "listwin/HelpKeyFilter.h"
 #include "listwin/RowIcons.h"
 
@@ -70,7 +71,8 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
     new listwin::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });
 
     connect(&m_logic, &MacroProperties::buttonsChanged, this, &TfrmProperties::showButtons);
-    connect(&m_logic, &MacroProperties::visibilityRequested, this, &TfrmProperties::showAgain);
+    connect(&m_logic, &MacroProperties::visibilityRequested, this,
+            [this](bool visible) { setWindowShown(this, visible); });
     connect(&m_logic, &MacroProperties::closed, this, &TfrmProperties::formClosed);
     connect(Button2, &QPushButton::clicked, this, &TfrmProperties::Button1Click);
     connect(cmdCancelProps, &QPushButton::clicked, &m_logic, &MacroProperties::cmdCancelPropsClick);
@@ -261,16 +263,6 @@ void TfrmProperties::showProperties(int n) {
     if (m_logic.isOpen())
         loop.exec(QEventLoop::DialogExec);
     m_loop = nullptr;
-}
-
-void TfrmProperties::showAgain(bool visible) {
-    if (!visible) {
-        hide();
-        return;
-    }
-    show();
-    raise();
-    activateWindow();
 }
 
 void TfrmProperties::formClosed() {

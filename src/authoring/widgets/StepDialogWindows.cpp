@@ -1,10 +1,10 @@
-#include "authoring/StepDialogWindows.h"
+#include "authoring/widgets/StepDialogWindows.h"
 
-#include "authoring/TfrmExecute.h"
-#include "authoring/TfrmInputBox.h"
-#include "authoring/TfrmRepeat.h"
-#include "authoring/TfrmWait.h"
-#include "authoring/TfrmWaitforWindow.h"
+#include "authoring/widgets/TfrmExecute.h"
+#include "authoring/widgets/TfrmInputBox.h"
+#include "authoring/widgets/TfrmRepeat.h"
+#include "authoring/widgets/TfrmWait.h"
+#include "authoring/widgets/TfrmWaitforWindow.h"
 
 namespace quillet::authoring {
 

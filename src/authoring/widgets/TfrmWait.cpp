@@ -1,4 +1,4 @@
-#include "authoring/TfrmWait.h"
+#include "authoring/widgets/TfrmWait.h"
 
 #include "authoring/StepCommands.h"
 

@@ -1,4 +1,4 @@
-#include "authoring/StepDialog.h"
+#include "authoring/widgets/StepDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authoring/StepDialog.h"
+#include "authoring/widgets/StepDialog.h"
 
 namespace quillet::catalogue {
 class MacroCatalogue;

@@ -1,0 +1,81 @@
+#include "authoring/NewMacro.h"
+
+#include "platform/RuntimeError.h"
+#include "runtime/ScriptFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace quillet::authoring {
+
+namespace {
+
+QString unableToWrite(const QString& path) {
+    return QStringLiteral("Unable to write to %1").arg(path);
+}
+
+// The FileName value of the record.
+QString fileNameOf(const NewMacro& macro, const QString& trimmedName) {
+    using catalogue::MacroType;
+    switch (macro.type) {
+    case MacroType::StartApplication:
+        return macro.commandLine + QStringLiteral("~~") + macro.parameters + QStringLiteral("~~") +
+               macro.startIn;
+    case MacroType::Keystrokes:
+    case MacroType::MouseAndKeyboard:
+        return trimmedName + QStringLiteral(".dat");
+    case MacroType::Advanced:
+        return trimmedName + QStringLiteral(".key");
+    }
+    return {};
+}
+
+} // namespace
+
+bool writeScriptFile(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = runtime::joinedLines(text).toUtf8();
+    // A write that fails in the buffer does not fail commit(), which would then put an
+    // empty file in place of the old one: flush and check first.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+int appendMacro(catalogue::MacroCatalogue& catalogue, const NewMacro& macro) {
+    const QString name = catalogue::trimTrailing(macro.name);
+    QString scriptPath;
+    if (macro.type == catalogue::MacroType::Advanced) {
+        scriptPath = catalogue.macroFilePath(name, QStringLiteral(".key"));
+        if (scriptPath.isEmpty() || !writeScriptFile(scriptPath, macro.script))
+            throw RuntimeError(unableToWrite(scriptPath.isEmpty() ? name : scriptPath));
+    }
+    try {
+        auto& file = catalogue.file();
+        catalogue::ProfileFile::Batch batch(file);
+        const int n = catalogue.entries() + 1;
+        file.writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), n);
+        catalogue.writeRecord(n, QStringLiteral("Name"), name);
+        file.writeInt(catalogue::MacroCatalogue::sectionOf(n), QStringLiteral("Type"),
+                      static_cast<int>(macro.type));
+        file.writeInt(catalogue::MacroCatalogue::sectionOf(n), QStringLiteral("HotKey"),
+                      macro.hotKey);
+        catalogue.writeRecord(n, QStringLiteral("Trigger"), macro.trigger);
+        catalogue.writeRecord(n, QStringLiteral("FileName"), fileNameOf(macro, name));
+        if (macro.type == catalogue::MacroType::MouseAndKeyboard)
+            file.writeInt(catalogue::MacroCatalogue::sectionOf(n), QStringLiteral("Speed"),
+                          macro.highSpeed ? 2 : 1);
+        batch.commit();
+        return n;
+    } catch (const RuntimeError&) {
+        if (!scriptPath.isEmpty())
+            QFile::remove(scriptPath); // nothing points at it
+        throw;
+    }
+}
+
+} // namespace quillet::authoring

@@ -1,0 +1,174 @@
+#include "WizardFixture.h"
+#include "support/FileWritesFail.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace quillet;
+using quillet::testing::WizardFixture;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestEditScript : public QObject {
+    Q_OBJECT
+private slots:
+    void saveWritesTheNewNameAndDropsTheOld();
+    void saveUnderTheSameNameRewritesTheFile();
+    void cancelWritesNothingAndRestoresTheWizard();
+    void missingScriptReturnsFalse();
+    void unwritableScriptKeepsTheEditorAndTheOldFile();
+    void enterDoesNothingInEditMode();
+    void newMacroAfterEditModeHasTheWizardLook();
+    void closingTheEditorLeavesThePropertiesGuards();
+};
+
+void TestEditScript::saveWritesTheNewNameAndDropsTheOld() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Old.key")), "\r\n  Hello<<ENTER>>\r\nbye \r\n\r\n");
+    f.flags.editedScriptName = QStringLiteral("Old");
+    QString loaded;
+    bool editing = false;
+    QTimer::singleShot(0, [&] {
+        editing = f.flags.editingScript;
+        loaded = f.child<QPlainTextEdit>("mmoManKeys")->toPlainText();
+        QCOMPARE(f.page(), QStringLiteral("pnlManualKeys"));
+        QVERIFY(f.visible("cmdSave") && f.visible("imgEditWizard"));
+        QVERIFY(!f.visible("cmdNext") && !f.visible("cmdStepBack") && !f.visible("cmdFinished"));
+        QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral("!"));
+        f.click("cmdSave");
+    });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("New \t"); }));
+    QVERIFY(editing);
+    QCOMPARE(loaded, QStringLiteral("Hello<<ENTER>>\nbye"));
+    QVERIFY(!f.flags.editingScript);
+    QVERIFY(!f.wizard.isVisible());
+    QCOMPARE(readFile(f.folderFile(QStringLiteral("New.key"))),
+             QByteArray("Hello<<ENTER>>\r\nbye!\r\n"));
+    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Old.key"))));
+    QCOMPARE(f.flags.editedScriptName, QStringLiteral("New \t"));
+}
+
+void TestEditScript::saveUnderTheSameNameRewritesTheFile() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Same.key")), "one");
+    f.flags.editedScriptName = QStringLiteral("Same");
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral(" two"));
+        f.click("cmdSave");
+    });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Same"); }));
+    QCOMPARE(readFile(f.folderFile(QStringLiteral("Same.key"))), QByteArray("one two\r\n"));
+}
+
+void TestEditScript::cancelWritesNothingAndRestoresTheWizard() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Kept.key")), "kept");
+    f.flags.editedScriptName = QStringLiteral("Kept");
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral(" changed"));
+        f.click("cmdCancel");
+    });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Renamed"); }));
+    QVERIFY(f.fake.dialogs.questions.isEmpty());
+    QCOMPARE(readFile(f.folderFile(QStringLiteral("Kept.key"))), QByteArray("kept"));
+    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Renamed.key"))));
+    QCOMPARE(f.flags.editedScriptName, QStringLiteral("Kept"));
+    QVERIFY(f.fake.hotKeys.registrations().isEmpty());
+    const authoring::WizardLook& look = f.wizard.logic().look();
+    QVERIFY(look.nextVisible && look.backVisible && !look.saveVisible && !look.editImageVisible);
+}
+
+void TestEditScript::missingScriptReturnsFalse() {
+    WizardFixture f;
+    f.flags.editedScriptName = QStringLiteral("Nowhere");
+    QVERIFY(!f.wizard.editScript([] { return QStringLiteral("Nowhere"); }));
+    QVERIFY(!f.wizard.isVisible());
+    QVERIFY(!f.flags.editingScript);
+    const authoring::WizardLook& look = f.wizard.logic().look();
+    QVERIFY(look.nextVisible && !look.saveVisible && !look.editImageVisible);
+    QCOMPARE(f.wizard.logic().page(), authoring::WizardPage::Start);
+    QVERIFY(f.fake.dialogs.errors.isEmpty()); // the properties dialog tells the user
+}
+
+void TestEditScript::unwritableScriptKeepsTheEditorAndTheOldFile() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Safe.key")), "safe");
+    f.flags.editedScriptName = QStringLiteral("Safe");
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        {
+            FileWritesFail fail;
+            f.click("cmdSave");
+        }
+        stayedOpen = f.wizard.isVisible();
+        f.click("cmdCancel");
+    });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Other"); }));
+    QVERIFY(stayedOpen);
+    QCOMPARE(f.fake.dialogs.errors,
+             QStringList{QStringLiteral("Unable to write to %1")
+                             .arg(f.folderFile(QStringLiteral("Other.key")))});
+    QCOMPARE(readFile(f.folderFile(QStringLiteral("Safe.key"))), QByteArray("safe"));
+    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Other.key"))));
+}
+
+void TestEditScript::enterDoesNothingInEditMode() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Enter.key")), "x");
+    f.flags.editedScriptName = QStringLiteral("Enter");
+    QString afterEnter;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(f.child("mmoManKeys"), Qt::Key_Return);
+        afterEnter = f.page() + u'|' + f.child<QPlainTextEdit>("mmoManKeys")->toPlainText();
+        f.click("cmdCancel");
+    });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Enter"); }));
+    QCOMPARE(afterEnter, QStringLiteral("pnlManualKeys|x"));
+}
+
+void TestEditScript::newMacroAfterEditModeHasTheWizardLook() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Look.key")), "x");
+    f.flags.editedScriptName = QStringLiteral("Look");
+    QTimer::singleShot(0, [&] { f.click("cmdSave"); });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Look"); }));
+    f.wizard.show();
+    QCOMPARE(f.page(), QStringLiteral("pnlStart"));
+    QVERIFY(f.visible("cmdNext") && f.visible("cmdStepBack"));
+    QVERIFY(!f.visible("cmdSave") && !f.visible("imgEditWizard"));
+    QCOMPARE(f.child<QPlainTextEdit>("mmoManKeys")->toPlainText(), QString());
+}
+
+void TestEditScript::closingTheEditorLeavesThePropertiesGuards() {
+    WizardFixture f;
+    writeFile(f.folderFile(QStringLiteral("Guard.key")), "x");
+    f.flags.editedScriptName = QStringLiteral("Guard");
+    // The properties dialog is open: macro hot keys are held off, the stop hot key is live.
+    f.flags.authoringOpen = true;
+    f.wizard.logic().recording().setStopHotKeyEnabled(true);
+    QTimer::singleShot(0, [&] { f.click("cmdSave"); });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Guard"); }));
+    QVERIFY(f.flags.authoringOpen);
+    QCOMPARE(f.fake.hotKeys.registrations().size(), 1);
+    // A recording of the properties dialog can still be stopped by the hot key.
+    QVERIFY(f.fake.hotKeys.press(platform::ModShift | platform::ModControl, platform::vk::F12));
+    QCOMPARE(f.propertiesStops, 1);
+}
+
+QTEST_MAIN(TestEditScript)
+#include "tst_edit_script.moc"

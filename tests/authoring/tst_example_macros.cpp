@@ -1,0 +1,72 @@
+#include "authoring/ExampleMacros.h"
+#include "authoring/NewMacro.h"
+#include "runtime/ScriptFixture.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace quillet;
+
+class TestExampleMacros : public QObject {
+    Q_OBJECT
+private slots:
+    void installedOnceIntoAnEmptyFolder();
+    void notInstalledWhenACatalogueExists();
+    void everyExampleRunsWithoutAnError();
+};
+
+void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
+    QTemporaryDir dir;
+    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
+    const QString help = QStringLiteral("/opt/quillet/share/help/operation.html");
+    QVERIFY(authoring::installExampleMacros(catalogue, help));
+    const QList<authoring::NewMacro> examples = authoring::exampleMacros(help);
+    QCOMPARE(catalogue.entries(), examples.size());
+    for (int n = 1; n <= examples.size(); ++n) {
+        const authoring::NewMacro& example = examples[n - 1];
+        QCOMPARE(catalogue.readRecord(n, QStringLiteral("Name"), {}), example.name);
+        QCOMPARE(catalogue.readRecordInt(n, QStringLiteral("Type"), 0),
+                 static_cast<int>(example.type));
+        if (example.type == catalogue::MacroType::Advanced) {
+            QCOMPARE(catalogue.readRecord(n, QStringLiteral("FileName"), {}),
+                     example.name + QStringLiteral(".key"));
+            QVERIFY(QFile::exists(dir.filePath(example.name + QStringLiteral(".key"))));
+        } else {
+            QCOMPARE(catalogue.readRecord(n, QStringLiteral("FileName"), {}),
+                     help + QStringLiteral("~~~~"));
+        }
+    }
+    QVERIFY(!authoring::installExampleMacros(catalogue, help));
+    QCOMPARE(catalogue.entries(), examples.size());
+}
+
+void TestExampleMacros::notInstalledWhenACatalogueExists() {
+    QTemporaryDir dir;
+    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
+    catalogue.file().writeBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false);
+    QVERIFY(!authoring::installExampleMacros(catalogue, QStringLiteral("help.html")));
+    QCOMPARE(catalogue.entries(), 0);
+}
+
+void TestExampleMacros::everyExampleRunsWithoutAnError() {
+    testing::ScriptFixture fixture;
+    const QString help = QStringLiteral("/opt/quillet/share/help/operation.html");
+    QVERIFY(authoring::installExampleMacros(fixture.catalogue, help));
+    fixture.prompt.answers = {QStringLiteral("Ada")};
+    fixture.fake.windows.openWindow(QStringLiteral("Untitled Document 1"));
+    const int count = fixture.catalogue.entries();
+    QString typed;
+    for (int n = 1; n <= count; ++n) {
+        QCOMPARE(fixture.runMacro(n), QString());
+    }
+    typed = fixture.typed();
+    QVERIFY2(typed.contains(u"Dear Ada,"), qPrintable(typed));
+    QVERIFY2(typed.contains(u"One of three lines."), qPrintable(typed));
+    QCOMPARE(typed.count(u"One of three lines."), 3);
+    QCOMPARE(fixture.fake.shell.calls.size(), 1);
+    QCOMPARE(fixture.fake.shell.calls.first().file, help);
+    QVERIFY(!fixture.fake.windows.foregroundRequests.isEmpty());
+}
+
+QTEST_MAIN(TestExampleMacros)
+#include "tst_example_macros.moc"
