@@ -5,6 +5,7 @@
 #include "platform/fake/FakeKeyboard.h"
 
 #include <QCoreApplication>
+
 #include <cstdint>
 #include <cstdlib>
 

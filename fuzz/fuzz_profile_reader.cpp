@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <optional>

@@ -6,6 +6,7 @@
 #include "runtime/ScriptFixture.h"
 
 #include <QCoreApplication>
+
 #include <cstdint>
 #include <cstdlib>
 

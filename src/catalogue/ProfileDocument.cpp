@@ -1,6 +1,7 @@
 #include "catalogue/ProfileDocument.h"
 
 #include <QStringDecoder>
+
 #include <array>
 
 namespace quillet::catalogue {

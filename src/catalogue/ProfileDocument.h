@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+
 #include <optional>
 
 namespace quillet::catalogue {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
 #include <limits>
 #include <sys/stat.h>
 #include <time.h>

@@ -3,6 +3,7 @@
 #include "catalogue/ProfileDocument.h"
 
 #include <QString>
+
 #include <cstdint>
 
 struct stat;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
 #include <algorithm>
 #include <array>
 #include <limits>

@@ -6,6 +6,7 @@
 #include "runtime/WindowSearch.h"
 
 #include <QTimer>
+
 #include <algorithm>
 
 namespace quillet::runtime {

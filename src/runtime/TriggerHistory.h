@@ -3,6 +3,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QString>
+
 #include <functional>
 
 namespace quillet::runtime {

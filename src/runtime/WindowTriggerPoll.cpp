@@ -6,6 +6,7 @@
 #include "runtime/TriggerHistory.h"
 
 #include <QCoreApplication>
+
 #include <optional>
 
 namespace quillet::runtime {

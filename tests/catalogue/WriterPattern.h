@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+
 #include <array>
 #include <optional>
 

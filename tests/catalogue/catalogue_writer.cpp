@@ -6,6 +6,7 @@
 #include "catalogue/WriterPattern.h"
 
 #include <QString>
+
 #include <cstdio>
 
 using namespace quillet::catalogue;

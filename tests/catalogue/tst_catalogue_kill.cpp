@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
 #include <algorithm>
 
 using namespace quillet::catalogue;

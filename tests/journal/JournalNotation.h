@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <vector>
 
 // A short notation for event lists in tests, one token per event, "/delay" optional:

@@ -9,9 +9,11 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <limits>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <limits>
 
 using namespace quillet;
 

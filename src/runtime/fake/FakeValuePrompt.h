@@ -3,6 +3,7 @@
 #include "runtime/ValuePrompt.h"
 
 #include <QStringList>
+
 #include <functional>
 
 namespace quillet::runtime {
