@@ -90,9 +90,8 @@ void ScriptInterpreter::runScriptFile(const QString& path) {
     const QString text = readScriptFile(path);
     m_inputValue.clear();
     sendKeys(text);
-    // A journal macro run from the script may still be playing.
-    while (!m_flags.playbackDone)
-        m_clock.waitForEvents();
+    // A journal macro started while the script ran (by a hot key, say) may still be playing.
+    waitForPlayback();
     m_finish.recordFinished(QStringLiteral("NoRecord"));
 }
 
@@ -227,8 +226,16 @@ void ScriptInterpreter::runNamed(const QString& name) {
         [&](int number) {
             RunNesting nesting(m_runNesting, name);
             m_dispatcher.processHotKey(number);
+            // A journal macro plays into the same window the script types into: going on at
+            // once would mix the two, so the script waits for the playback's end.
+            waitForPlayback();
         },
         [] {});
+}
+
+void ScriptInterpreter::waitForPlayback() {
+    while (!m_flags.playbackDone)
+        m_clock.waitForEvents();
 }
 
 // The separator is read afresh each time. A separator of any length is removed whole.

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+
 #include <memory>
 #include <vector>
 
@@ -47,12 +48,13 @@ inline void focus(const QByteArray& windowId) {
 // An xterm in raw mode whose shell copies every byte it receives into a file.
 class XtermWitness {
 public:
-    XtermWitness(const QString& title, const QString& file) : m_file(file) {
+    XtermWitness(const QString& title, const QString& file,
+                 const QString& geometry = QStringLiteral("60x8+40+40"))
+        : m_file(file) {
         m_process.start(QStringLiteral("xterm"),
-                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
-                         QStringLiteral("60x8+40+40"), QStringLiteral("-e"), QStringLiteral("sh"),
-                         QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > \"$0\""),
-                         file});
+                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"), geometry,
+                         QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("stty raw -echo; exec cat > \"$0\""), file});
         m_window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
                        .split('\n')
@@ -73,6 +75,7 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool ready() const { return !m_window.isEmpty(); }
+    const QByteArray& window() const { return m_window; }
 
 private:
     QProcess m_process;

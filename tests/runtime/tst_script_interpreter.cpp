@@ -229,8 +229,8 @@ private slots:
         QCOMPARE(f->finish.reports, QStringList({"NoRecord", "NoRecord", "NoRecord"}));
     }
 
-    // The script goes on typing while a journal macro it ran plays; the finish is reported
-    // once the playback has ended.
+    // A journal macro the script runs plays to its end before the script types on: the
+    // two would otherwise mix in the same window. The finish comes after both.
     void waitsForAPlaybackItStarted() {
         f->addMacro("Sync", 3);
         QString typedAtEnd;
@@ -240,10 +240,11 @@ private slots:
             reportsAtEnd = f->finish.reports;
             f->fake.journal.finish();
         });
-        QCOMPARE(f->runScript("<<RUN:Sync>>abc"), QString());
+        QCOMPARE(f->runScript("ab<<RUN:Sync>>cd"), QString());
         QCOMPARE(f->fake.journal.calls.size(), 1);
-        QCOMPARE(typedAtEnd, "abc");
+        QCOMPARE(typedAtEnd, "ab");
         QVERIFY(reportsAtEnd.isEmpty());
+        QCOMPARE(f->typed(), "abcd");
         QCOMPARE(f->finish.reports, QStringList{"NoRecord"});
         QCOMPARE(f->manualClock.now(), 5000);
     }
