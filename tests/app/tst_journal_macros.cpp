@@ -184,12 +184,13 @@ private slots:
         QVERIFY2(afterText >= 0, "the process did not end after the playback, or typed more");
         QCOMPARE(decoy.received(), QByteArray());
         QCOMPARE(process->exitCode(), 0);
-        qInfo("played in %lld ms from start; process ended %lld ms after the last key",
+        qInfo("text complete %lld ms after the start; process ended %lld ms after the last key",
               static_cast<long long>(clock.elapsed() - afterText),
               static_cast<long long>(afterText));
     }
 
-    // A process started with /CLOSE alone ends after a macro its hot key started.
+    // A process started with /CLOSE alone ends after a macro its hot key started. xdotool
+    // lets go of Ctrl and Alt before J: the playback must wait for J as well.
     void hotKeyPlaysTheJournal() {
         desk::XtermWitness witness(QStringLiteral("hot key witness"),
                                    m_config.filePath(QStringLiteral("hotkey.txt")));
