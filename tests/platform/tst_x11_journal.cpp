@@ -9,9 +9,11 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <limits>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <limits>
 
 using namespace quillet;
 
@@ -342,6 +344,24 @@ private slots:
         listener.stop();
         QCOMPARE(only(listener.inputs, KeyPress).size(), size_t(6));
         QCOMPARE(only(listener.inputs, MotionNotify).size(), size_t(8));
+    }
+
+    // A recording of Esc held down plays it held down: the server repeats the key
+    // meanwhile, and those repeats are the playback's own too.
+    void ownHeldEscDoesNotCancel() {
+        moveTo(10, 10);
+        desk::InputListener listener;
+        const int escape = keyCode(listener.display(), XK_Escape);
+        const QString file =
+            saved(QStringLiteral("held-escape.dat"),
+                  journalOf({key(journal::InputKind::KeyDown, escape),
+                             key(journal::InputKind::KeyUp, escape, 1200), motion(990, 650, 10)}));
+        platform::x11::X11Journal journal;
+        const QList<bool> ends = playToEnd(journal, file, false);
+        listener.stop();
+        QCOMPARE(ends, QList<bool>{false});
+        QCOMPARE(only(listener.inputs, MotionNotify).size(), size_t(1));
+        QVERIFY(only(listener.inputs, KeyPress).size() > 1); // the server did repeat it
     }
 };
 

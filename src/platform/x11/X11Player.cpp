@@ -225,9 +225,11 @@ void X11Player::markSeen() {
 }
 
 void X11Player::watchKey(const InterceptedInput& input) {
-    if (m_state == State::Idle || input.type != KeyPress)
+    if (m_state == State::Idle)
         return;
-    if (m_cancelKeys.cancelsOn(input.detail))
+    if (input.type == KeyRelease)
+        m_cancelKeys.released(input.detail);
+    else if (input.type == KeyPress && m_cancelKeys.cancelsOn(input.detail))
         finish(true);
 }
 
