@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 using namespace quillet;
 
@@ -233,6 +234,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), QByteArray("abcxyzabc"), 15000);
         const qint64 afterText = exitAfterText(process, witness, "abcxyzabc");
         QVERIFY2(afterText >= 0, "the process did not end after the script, or typed more");
+    }
+
+    // The session ends (SIGTERM) in the middle of a playback that holds Shift and a button
+    // down: the process goes at once, and lets go of them first.
+    void endOfSessionLetsGoOfHeldInput() {
+        std::vector<JournalEvent> events{
+            {InputKind::Motion, 0, 0, 900, 700},
+            {InputKind::KeyDown, 0, XKeysymToKeycode(m_display, XK_Shift_L), 0, 0},
+            {InputKind::ButtonDown, 0, 1, 0, 0}};
+        for (int i = 0; i < 200; ++i)
+            events.push_back({InputKind::Motion, 50, 0, 900 + i, 700});
+        writeJournal(QStringLiteral("Drag.dat"), events);
+        writeFile(QStringLiteral("macros.ini"), "[Main]\nEntries=1\nFirstRun=0\n"
+                                                "[Macro1]\nName=Drag\nType=3\nFileName=Drag.dat\n");
+        QProcess* process = start({QStringLiteral("/OPEN:Drag")});
+        QVERIFY(process->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(desk::anythingHeld(m_display), 10000);
+        process->terminate();
+        QVERIFY(process->waitForFinished(5000));
+        QVERIFY2(!desk::anythingHeld(m_display),
+                 "a key or button stayed down after the process ended");
     }
 
     void brokenJournalIsReportedAndTheProcessEnds_data() {

@@ -18,6 +18,9 @@
 // with its server time.
 namespace desk {
 
+// Whether any key of the core keyboard or any pointer button is down.
+bool anythingHeld(_XDisplay* display);
+
 // Runs xdotool to its end while the event loop keeps going; returns its output.
 inline QByteArray xdotool(const QStringList& arguments) {
     QProcess process;

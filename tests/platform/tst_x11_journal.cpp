@@ -76,23 +76,6 @@ int keyCode(Display* display, KeySym symbol) {
     return XKeysymToKeycode(display, symbol);
 }
 
-// Whether any key of the core keyboard or any pointer button is down.
-bool anythingHeld(Display* display) {
-    char keys[32];
-    XQueryKeymap(display, keys);
-    for (char byte : keys) {
-        if (byte != 0)
-            return true;
-    }
-    Window root = 0;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &x, &y, &mask);
-    return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
-}
-
 } // namespace
 
 class X11JournalTest : public QObject {
@@ -314,7 +297,7 @@ private slots:
         journal.playBack();
         journal.playBack(); // waits its turn, and is cancelled with the running one
         QTRY_VERIFY(only(listener.inputs, MotionNotify).size() >= 5);
-        QVERIFY(anythingHeld(listener.display()));
+        QVERIFY(desk::anythingHeld(listener.display()));
         desk::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_COMPARE(finished.count(), 2);
         QTest::qWait(300);
@@ -323,7 +306,7 @@ private slots:
         QCOMPARE(finished[1][0].toBool(), true);
         listener.stop();
         QVERIFY(only(listener.inputs, MotionNotify).size() < 100);
-        QVERIFY(!anythingHeld(listener.display()));
+        QVERIFY(!desk::anythingHeld(listener.display()));
     }
 
     void ownEscDoesNotCancel() {
