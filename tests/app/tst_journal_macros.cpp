@@ -236,9 +236,21 @@ private slots:
         QVERIFY2(afterText >= 0, "the process did not end after the script, or typed more");
     }
 
-    // The session ends (SIGTERM) in the middle of a playback that holds Shift and a button
-    // down: the process goes at once, and lets go of them first.
-    void endOfSessionLetsGoOfHeldInput() {
+    // The process ends in the middle of a playback that holds Shift and a button down:
+    // when the session ends (SIGTERM), or at the /CLOSE after an earlier macro's finish.
+    // It lets go of them first.
+    void endingProcessLetsGoOfHeldInput_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("terminate");
+        QTest::newRow("session ends") << QStringList{QStringLiteral("/OPEN:Drag")} << true;
+        QTest::newRow("close after the first finish")
+            << QStringList{QStringLiteral("/OPEN:Quick"), QStringLiteral("/OPEN:Drag"),
+                           QStringLiteral("/CLOSE")}
+            << false;
+    }
+    void endingProcessLetsGoOfHeldInput() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, terminate);
         std::vector<JournalEvent> events{
             {InputKind::Motion, 0, 0, 900, 700},
             {InputKind::KeyDown, 0, XKeysymToKeycode(m_display, XK_Shift_L), 0, 0},
@@ -246,12 +258,16 @@ private slots:
         for (int i = 0; i < 200; ++i)
             events.push_back({InputKind::Motion, 50, 0, 900 + i, 700});
         writeJournal(QStringLiteral("Drag.dat"), events);
-        writeFile(QStringLiteral("macros.ini"), "[Main]\nEntries=1\nFirstRun=0\n"
-                                                "[Macro1]\nName=Drag\nType=3\nFileName=Drag.dat\n");
-        QProcess* process = start({QStringLiteral("/OPEN:Drag")});
+        writeJournal(QStringLiteral("Quick.dat"), {{InputKind::Motion, 0, 0, 880, 700}});
+        writeFile(QStringLiteral("macros.ini"),
+                  "[Main]\nEntries=2\nFirstRun=0\n"
+                  "[Macro1]\nName=Drag\nType=3\nFileName=Drag.dat\n"
+                  "[Macro2]\nName=Quick\nType=3\nFileName=Quick.dat\n");
+        QProcess* process = start(arguments);
         QVERIFY(process->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(desk::anythingHeld(m_display), 10000);
-        process->terminate();
+        if (terminate)
+            process->terminate();
         QVERIFY(process->waitForFinished(5000));
         QVERIFY2(!desk::anythingHeld(m_display),
                  "a key or button stayed down after the process ended");
