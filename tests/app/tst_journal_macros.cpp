@@ -1,3 +1,4 @@
+#include "QuilletProcess.h"
 #include "journal/JournalFormat.h"
 #include "platform/X11TestDesk.h"
 
@@ -79,13 +80,7 @@ class JournalMacrosTest : public QObject {
     }
 
     QProcess* start(const QStringList& arguments) {
-        auto* process = new QProcess(this);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(QStringLiteral(QUILLET_BINARY), arguments);
-        return process;
+        return startQuillet(m_config.path(), arguments, this);
     }
 
     // Called once witness holds expected: waits until the process ends and returns the
