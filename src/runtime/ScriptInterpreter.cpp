@@ -90,7 +90,8 @@ void ScriptInterpreter::runScriptFile(const QString& path) {
     const QString text = readScriptFile(path);
     m_inputValue.clear();
     sendKeys(text);
-    // A journal macro started while the script ran (by a hot key, say) may still be playing.
+    // A journal macro the script ran, or one a hot key started meanwhile, may still be
+    // playing: the finish is reported after its end.
     waitForPlayback();
     m_finish.recordFinished(QStringLiteral("NoRecord"));
 }
@@ -226,9 +227,6 @@ void ScriptInterpreter::runNamed(const QString& name) {
         [&](int number) {
             RunNesting nesting(m_runNesting, name);
             m_dispatcher.processHotKey(number);
-            // A journal macro plays into the same window the script types into: going on at
-            // once would mix the two, so the script waits for the playback's end.
-            waitForPlayback();
         },
         [] {});
 }

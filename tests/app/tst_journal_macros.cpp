@@ -211,14 +211,14 @@ private slots:
         qInfo("process ended %lld ms after the last key", static_cast<long long>(afterText));
     }
 
-    // The journal plays at its recorded timing, slower than the script types: the script's
-    // own text only comes after the journal's.
-    void runInAScriptWaitsForThePlayback() {
+    // A script that runs a journal macro ends once the playback has: with /CLOSE the process
+    // lives until the journal's text has arrived.
+    void scriptEndsAfterThePlaybackItRan() {
         desk::XtermWitness witness(QStringLiteral("run witness"),
                                    m_config.filePath(QStringLiteral("run.txt")));
         QVERIFY(witness.ready());
         writeJournal(QStringLiteral("Slow.dat"), typing("abc", 200));
-        writeFile(QStringLiteral("Outer.key"), "<<RUN:slow>>xyz<<RUN:slow>>");
+        writeFile(QStringLiteral("Outer.key"), "xyz<<RUN:slow>>");
         writeFile(QStringLiteral("macros.ini"),
                   "[Main]\nEntries=2\nFirstRun=0\n"
                   "[Macro1]\nName=Slow\nType=3\nSpeed=1\nFileName=Slow.dat\n"
@@ -226,8 +226,8 @@ private slots:
         witness.focus();
         QProcess* process = start({QStringLiteral("/OPEN:Outer"), QStringLiteral("/CLOSE")});
         QVERIFY(process->waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), QByteArray("abcxyzabc"), 15000);
-        const qint64 afterText = exitAfterText(process, witness, "abcxyzabc");
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), QByteArray("xyzabc"), 15000);
+        const qint64 afterText = exitAfterText(process, witness, "xyzabc");
         QVERIFY2(afterText >= 0, "the process did not end after the script, or typed more");
     }
 

@@ -229,8 +229,8 @@ private slots:
         QCOMPARE(f->finish.reports, QStringList({"NoRecord", "NoRecord", "NoRecord"}));
     }
 
-    // A journal macro the script runs plays to its end before the script types on: the
-    // two would otherwise mix in the same window. The finish comes after both.
+    // The script goes on typing while a journal macro it ran plays; the finish is reported
+    // once the playback has ended.
     void waitsForAPlaybackItStarted() {
         f->addMacro("Sync", 3);
         QString typedAtEnd;
@@ -240,11 +240,10 @@ private slots:
             reportsAtEnd = f->finish.reports;
             f->fake.journal.finish();
         });
-        QCOMPARE(f->runScript("ab<<RUN:Sync>>cd"), QString());
+        QCOMPARE(f->runScript("<<RUN:Sync>>abc"), QString());
         QCOMPARE(f->fake.journal.calls.size(), 1);
-        QCOMPARE(typedAtEnd, "ab");
+        QCOMPARE(typedAtEnd, "abc");
         QVERIFY(reportsAtEnd.isEmpty());
-        QCOMPARE(f->typed(), "abcd");
         QCOMPARE(f->finish.reports, QStringList{"NoRecord"});
         QCOMPARE(f->manualClock.now(), 5000);
     }
