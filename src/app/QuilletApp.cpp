@@ -119,7 +119,9 @@ void QuilletApp::firstRunCheck() {
 }
 
 void QuilletApp::recorderFinished() {
-    m_flags.playbackDone = true;
+    // Playbacks take turns: while another one asked for still waits or plays, a script
+    // waiting for its playback must not go on yet.
+    m_flags.playbackDone = !m_platform.journal.playbackPending();
     m_commandLine.recordFinished(QStringLiteral("True"));
 }
 

@@ -80,9 +80,12 @@ int main(int argc, char** argv) {
     platform::DesktopShell shell;
 
     app::HostHooks hooks = app::HostHooks::standard();
-    // The session ends: nothing is saved, but keys the keyboard bound for typing belong to
-    // the whole display and get their empty state back before the process goes.
-    hooks.endAtOnce = [&keyboard] {
+    // The session ends: nothing is saved, but what belongs to the whole display is put
+    // back before the process goes: keys the keyboard bound for typing get their empty
+    // state, and a playback lets go of the keys and buttons it holds down (the server
+    // would keep them down after the process).
+    hooks.endAtOnce = [&keyboard, &journal] {
+        journal.reset();
         keyboard.reset();
         std::_Exit(EXIT_SUCCESS);
     };

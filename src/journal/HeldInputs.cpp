@@ -35,8 +35,15 @@ std::vector<JournalEvent> HeldInputs::takeReleases() {
 }
 
 void CancelKeyWatch::sending(const JournalEvent& event) {
-    if (event.kind == InputKind::KeyDown && isCancelKey(event.code))
+    if (!isCancelKey(event.code))
+        return;
+    if (event.kind == InputKind::KeyDown) {
         ++m_echoesDue;
+        m_heldByPlayback.insert(event.code);
+        m_releaseSent.erase(event.code);
+    } else if (event.kind == InputKind::KeyUp) {
+        m_releaseSent.insert(event.code);
+    }
 }
 
 bool CancelKeyWatch::cancelsOn(int keyCode) {
@@ -46,7 +53,12 @@ bool CancelKeyWatch::cancelsOn(int keyCode) {
         --m_echoesDue;
         return false;
     }
-    return true;
+    return m_heldByPlayback.count(keyCode) == 0;
+}
+
+void CancelKeyWatch::released(int keyCode) {
+    if (m_releaseSent.erase(keyCode) > 0)
+        m_heldByPlayback.erase(keyCode);
 }
 
 bool CancelKeyWatch::isCancelKey(int keyCode) const {

@@ -29,6 +29,9 @@ public:
     virtual void stopRecording() = 0;
     // Starts playing playBackFileName() and returns; finished() follows exactly once.
     virtual void playBack() = 0;
+    // Whether a playback asked for has yet to finish. While finished() is raised, the
+    // playback that ended no longer counts.
+    virtual bool playbackPending() const = 0;
 
 signals:
     // Raised once for every playBack(), however it ended.

@@ -61,7 +61,7 @@ void HotKeyBank::hotKeySlotFired(HotKeySlot* sender) {
         ~ClearBusy() { busy = false; }
     } clearBusy{m_flags.dispatchBusy};
     platform::reportErrors(m_dialogs, [&] {
-        waitForModifiersReleased();
+        waitForKeysReleased(static_cast<std::uint8_t>(sender->hotKey() & 0xFF));
         m_processHotKey(n);
     });
 }
@@ -71,11 +71,14 @@ bool HotKeyBank::anyModifierDown() {
            m_keyboard.isKeyDown(platform::vk::Menu) || m_keyboard.isKeyDown(platform::vk::Shift);
 }
 
-void HotKeyBank::waitForModifiersReleased() {
-    // The macro must not start with the user's modifiers held down. The keys are looked
-    // at every few milliseconds while the event loop runs, not in a busy loop.
+void HotKeyBank::waitForKeysReleased(std::uint8_t shortcutKey) {
+    // The macro must not start with the user's modifiers held down. Nor with the
+    // shortcut's own key down: a user who lets go of Ctrl and Alt first still holds it,
+    // and while it is down the system keeps the keyboard for this program, so keys the
+    // macro sends would come back here instead of reaching the focused window. The keys
+    // are looked at every few milliseconds while the event loop runs, not in a busy loop.
     QCoreApplication::processEvents();
-    while (anyModifierDown()) {
+    while (anyModifierDown() || m_keyboard.isKeyDown(shortcutKey)) {
         QEventLoop loop;
         QTimer::singleShot(ModifierPollMs, &loop, &QEventLoop::quit);
         loop.exec();

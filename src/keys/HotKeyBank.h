@@ -54,7 +54,7 @@ public:
     void hotKeySlotFired(HotKeySlot* sender);
 
 private:
-    void waitForModifiersReleased();
+    void waitForKeysReleased(std::uint8_t shortcutKey);
     bool anyModifierDown();
     int numberOf(const HotKeySlot* sender) const;
 

@@ -90,9 +90,9 @@ void ScriptInterpreter::runScriptFile(const QString& path) {
     const QString text = readScriptFile(path);
     m_inputValue.clear();
     sendKeys(text);
-    // A journal macro run from the script may still be playing.
-    while (!m_flags.playbackDone)
-        m_clock.waitForEvents();
+    // A journal macro the script ran, or one a hot key started meanwhile, may still be
+    // playing: the finish is reported after its end.
+    waitForPlayback();
     m_finish.recordFinished(QStringLiteral("NoRecord"));
 }
 
@@ -229,6 +229,11 @@ void ScriptInterpreter::runNamed(const QString& name) {
             m_dispatcher.processHotKey(number);
         },
         [] {});
+}
+
+void ScriptInterpreter::waitForPlayback() {
+    while (!m_flags.playbackDone)
+        m_clock.waitForEvents();
 }
 
 // The separator is read afresh each time. A separator of any length is removed whole.

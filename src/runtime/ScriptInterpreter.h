@@ -95,6 +95,7 @@ private:
 
     QStringView delay(QStringView arguments, ScriptWaits::Unit unit);
     void runNamed(const QString& name);
+    void waitForPlayback();
 
     keys::SendKey& m_sendKey;
     catalogue::MacroCatalogue& m_catalogue;

@@ -1,3 +1,5 @@
+#include "QuilletProcess.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -18,13 +20,7 @@ class ProcessRunTest : public QObject {
     }
 
     QProcess* start(const QStringList& arguments) {
-        auto* process = new QProcess(this);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedChannels);
-        process->start(QStringLiteral(QUILLET_BINARY), arguments);
-        return process;
+        return startQuillet(m_config.path(), arguments, this);
     }
 
 private slots:

@@ -172,6 +172,20 @@ private slots:
         QCOMPARE(m_rig->catalogueBytes(), before);
     }
 
+    // Playbacks take turns; the first one's end leaves the second still pending, and a
+    // script waiting for its playback must wait on.
+    void playbackDoneOnlyWhenNoPlaybackIsLeft() {
+        m_rig->writeCatalogue("[Main]\nEntries=2\nFirstRun=0\n"
+                              "[Macro1]\nName=A\nType=2\nFileName=a.dat\n"
+                              "[Macro2]\nName=B\nType=3\nFileName=b.dat\n");
+        m_rig->start({"/OPEN:A", "/OPEN:B"});
+        QCOMPARE(m_rig->fake.journal.playbacksRunning, 2);
+        m_rig->fake.journal.finish();
+        QVERIFY(!m_rig->app->flags().playbackDone);
+        m_rig->fake.journal.finish();
+        QVERIFY(m_rig->app->flags().playbackDone);
+    }
+
     void terminationSignalsEndAtOnceWithoutSaving_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << SIGTERM;

@@ -28,9 +28,28 @@ private slots:
             watch.sending(event);
         // Two presses were sent: their echoes pass, the third press is the user's.
         QVERIFY(!watch.cancelsOn(esc));
+        watch.released(esc);
         QVERIFY(!watch.cancelsOn(38));
         QVERIFY(!watch.cancelsOn(esc));
+        watch.released(esc);
         QVERIFY(watch.cancelsOn(esc));
+        watch.released(esc);
+        QVERIFY(watch.cancelsOn(esc));
+    }
+
+    // The server repeats a key held down; the playback's own held Esc repeats until its
+    // release has come back.
+    void repeatsOfItsOwnHeldCancelKeyPass() {
+        const int esc = 9;
+        CancelKeyWatch watch({esc});
+        for (const JournalEvent& event : events("+9"))
+            watch.sending(event);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!watch.cancelsOn(esc));
+        for (const JournalEvent& event : events("-9"))
+            watch.sending(event);
+        QVERIFY(!watch.cancelsOn(esc)); // repeated before the server took the release
+        watch.released(esc);
         QVERIFY(watch.cancelsOn(esc));
     }
 };

@@ -274,12 +274,28 @@ private slots:
         const qint64 waited = clock.elapsed();
         QCOMPARE(steps, (QList<QString>{"Ctrl up", "Alt up", "macro 1"}));
         QVERIFY(!heldAtStart);
-        // Three keys a look, one look per poll interval (and one to start): a busy loop
+        // Four keys a look, one look per poll interval (and one to start): a busy loop
         // would look thousands of times in that while.
-        const qint64 looks = 3 * (waited / keys::HotKeyBank::ModifierPollMs + 2) + 3;
+        const qint64 looks = 4 * (waited / keys::HotKeyBank::ModifierPollMs + 2) + 4;
         QVERIFY2(m_keyboard.polls <= looks,
                  qPrintable(QStringLiteral("%1 looks in %2 ms").arg(m_keyboard.polls).arg(waited)));
         QVERIFY(!m_flags.dispatchBusy);
+    }
+
+    // A user who lets go of Ctrl and Alt before the letter still holds the shortcut, and
+    // with it the keyboard: the macro waits for the letter too.
+    void waitsForTheShortcutKeyItself() {
+        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
+        m_bank->bindHotKeySlots();
+        m_keyboard.setHeldByUser('H', true);
+        QList<QString> steps;
+        QTimer::singleShot(40, this, [&] {
+            steps.append(QStringLiteral("H up"));
+            m_keyboard.setHeldByUser('H', false);
+        });
+        m_macro = [&](int n) { steps.append(QStringLiteral("macro %1").arg(n)); };
+        QVERIFY(press(kCtrlAltH));
+        QCOMPARE(steps, (QList<QString>{"H up", "macro 1"}));
     }
 };
 

@@ -18,6 +18,9 @@
 // with its server time.
 namespace desk {
 
+// Whether any key of the core keyboard or any pointer button is down.
+bool anythingHeld(_XDisplay* display);
+
 // Runs xdotool to its end while the event loop keeps going; returns its output.
 inline QByteArray xdotool(const QStringList& arguments) {
     QProcess process;
@@ -48,12 +51,13 @@ inline void focus(const QByteArray& windowId) {
 // An xterm in raw mode whose shell copies every byte it receives into a file.
 class XtermWitness {
 public:
-    XtermWitness(const QString& title, const QString& file) : m_file(file) {
+    XtermWitness(const QString& title, const QString& file,
+                 const QString& geometry = QStringLiteral("60x8+40+40"))
+        : m_file(file) {
         m_process.start(QStringLiteral("xterm"),
-                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
-                         QStringLiteral("60x8+40+40"), QStringLiteral("-e"), QStringLiteral("sh"),
-                         QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > \"$0\""),
-                         file});
+                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"), geometry,
+                         QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                         QStringLiteral("stty raw -echo; exec cat > \"$0\""), file});
         m_window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
                        .split('\n')
@@ -74,6 +78,7 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     bool ready() const { return !m_window.isEmpty(); }
+    const QByteArray& window() const { return m_window; }
 
 private:
     QProcess m_process;

@@ -76,23 +76,6 @@ int keyCode(Display* display, KeySym symbol) {
     return XKeysymToKeycode(display, symbol);
 }
 
-// Whether any key of the core keyboard or any pointer button is down.
-bool anythingHeld(Display* display) {
-    char keys[32];
-    XQueryKeymap(display, keys);
-    for (char byte : keys) {
-        if (byte != 0)
-            return true;
-    }
-    Window root = 0;
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &x, &y, &mask);
-    return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
-}
-
 } // namespace
 
 class X11JournalTest : public QObject {
@@ -314,7 +297,7 @@ private slots:
         journal.playBack();
         journal.playBack(); // waits its turn, and is cancelled with the running one
         QTRY_VERIFY(only(listener.inputs, MotionNotify).size() >= 5);
-        QVERIFY(anythingHeld(listener.display()));
+        QVERIFY(desk::anythingHeld(listener.display()));
         desk::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_COMPARE(finished.count(), 2);
         QTest::qWait(300);
@@ -323,7 +306,7 @@ private slots:
         QCOMPARE(finished[1][0].toBool(), true);
         listener.stop();
         QVERIFY(only(listener.inputs, MotionNotify).size() < 100);
-        QVERIFY(!anythingHeld(listener.display()));
+        QVERIFY(!desk::anythingHeld(listener.display()));
     }
 
     void ownEscDoesNotCancel() {
@@ -344,6 +327,24 @@ private slots:
         listener.stop();
         QCOMPARE(only(listener.inputs, KeyPress).size(), size_t(6));
         QCOMPARE(only(listener.inputs, MotionNotify).size(), size_t(8));
+    }
+
+    // A recording of Esc held down plays it held down: the server repeats the key
+    // meanwhile, and those repeats are the playback's own too.
+    void ownHeldEscDoesNotCancel() {
+        moveTo(10, 10);
+        desk::InputListener listener;
+        const int escape = keyCode(listener.display(), XK_Escape);
+        const QString file =
+            saved(QStringLiteral("held-escape.dat"),
+                  journalOf({key(journal::InputKind::KeyDown, escape),
+                             key(journal::InputKind::KeyUp, escape, 1200), motion(990, 650, 10)}));
+        platform::x11::X11Journal journal;
+        const QList<bool> ends = playToEnd(journal, file, false);
+        listener.stop();
+        QCOMPARE(ends, QList<bool>{false});
+        QCOMPARE(only(listener.inputs, MotionNotify).size(), size_t(1));
+        QVERIFY(only(listener.inputs, KeyPress).size() > 1); // the server did repeat it
     }
 };
 

@@ -15,6 +15,7 @@ public:
     void startRecording() override;
     void stopRecording() override;
     void playBack() override;
+    bool playbackPending() const override { return playbacksRunning > 0; }
 
     // Ends the running playback as the real control would.
     void finish(bool userCancel = false);

@@ -62,6 +62,10 @@ void X11Journal::playBack() {
     startNextLater();
 }
 
+bool X11Journal::playbackPending() const {
+    return !m_waiting.empty() || (m_player && m_player->playing());
+}
+
 void X11Journal::startNextLater() {
     if (m_startQueued)
         return;

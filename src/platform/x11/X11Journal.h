@@ -34,6 +34,7 @@ public:
     void startRecording() override;
     void stopRecording() override;
     void playBack() override;
+    bool playbackPending() const override;
 
 private:
     struct Request {

@@ -16,6 +16,10 @@ namespace {
 // At high speed the events go out in batches; after each the player waits until the
 // server has handled it, so the connection never floods and nothing is dropped.
 constexpr size_t HighSpeedBatch = 64;
+// At high speed a press of a button is left this long to the other clients before the
+// next event goes: the window manager gives the focus to a clicked window only when it
+// has seen the click, and keys typed straight after it would reach the old window.
+constexpr int ButtonSettleMs = 30;
 // How long a playback waits for the cancel watch to begin before it plays without it.
 constexpr int CancelWatchWaitMs = 1000;
 // A late timer is caught up at once; an event due this close to now goes out with it.
@@ -34,6 +38,8 @@ X11Player::X11Player(X11Connection& control, QObject* parent)
     connect(&m_timer, &QTimer::timeout, this, [this] {
         if (m_state == State::Arming)
             begin();
+        else if (m_state == State::Playing && m_hiSpeed)
+            playBatch();
         else if (m_state == State::Playing)
             playDue();
     });
@@ -133,8 +139,12 @@ void X11Player::playDue() {
 
 void X11Player::playBatch() {
     const size_t end = std::min(m_journal.events.size(), m_next + HighSpeedBatch);
-    for (; m_next < end; ++m_next)
-        send(m_journal.events[m_next]);
+    m_settleAfterMark = false;
+    while (m_next < end && !m_settleAfterMark) {
+        const journal::JournalEvent& event = m_journal.events[m_next++];
+        send(event);
+        m_settleAfterMark = event.kind == journal::InputKind::ButtonDown;
+    }
     if (m_next == m_journal.events.size()) {
         releaseHeld();
         m_state = State::Draining;
@@ -208,14 +218,18 @@ void X11Player::markSeen() {
         return;
     if (m_state == State::Draining)
         finish(false);
+    else if (m_state == State::Playing && m_hiSpeed && m_settleAfterMark)
+        m_timer.start(ButtonSettleMs);
     else if (m_state == State::Playing && m_hiSpeed)
         playBatch();
 }
 
 void X11Player::watchKey(const InterceptedInput& input) {
-    if (m_state == State::Idle || input.type != KeyPress)
+    if (m_state == State::Idle)
         return;
-    if (m_cancelKeys.cancelsOn(input.detail))
+    if (input.type == KeyRelease)
+        m_cancelKeys.released(input.detail);
+    else if (input.type == KeyPress && m_cancelKeys.cancelsOn(input.detail))
         finish(true);
 }
 

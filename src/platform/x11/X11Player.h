@@ -51,6 +51,7 @@ private:
     QElapsedTimer m_clock;
     State m_state = State::Idle;
     bool m_hiSpeed = false;
+    bool m_settleAfterMark = false; // the batch ended with a button press
     journal::Journal m_journal;
     size_t m_next = 0;
     std::int64_t m_previousNs = 0; // when the event before m_next went out, on m_clock
