@@ -1,4 +1,5 @@
 #include "AppRig.h"
+#include "ShownWindows.h"
 #include "authoring/ExampleMacros.h"
 #include "authoring/NewMacro.h"
 #include "authoring/widgets/TfrmProperties.h"
@@ -21,24 +22,10 @@
 
 using namespace quillet;
 
-namespace {
+using shown::click;
+using shown::whenShown;
 
-// Runs action once, as soon as the top-level window objectName shows (a modal window
-// shows inside the call that opens it).
-void whenShown(const QString& objectName, std::function<void(QWidget&)> action) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, objectName, action] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != objectName || !window->isVisible())
-                continue;
-            poll->stop();
-            poll->deleteLater();
-            action(*window);
-            return;
-        }
-    });
-    poll->start(10);
-}
+namespace {
 
 // Answers the value prompt with text as soon as it shows.
 void answerPrompt(const QString& text) {
@@ -46,12 +33,6 @@ void answerPrompt(const QString& text) {
         window.findChild<QLineEdit*>(QStringLiteral("edtVal"))->setText(text);
         window.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
-}
-
-void click(QWidget& window, const char* name) {
-    auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    button->click();
 }
 
 // From the first page of the wizard to its keystroke recording page, for a macro name.
