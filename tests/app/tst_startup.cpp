@@ -318,8 +318,16 @@ private slots:
         QString shownName;
         QString editedScript;
         bool editorHasSave = false;
+        int stopKeys = 0;
         whenShown(QStringLiteral("frmProperties"), [&](QWidget& properties) {
             shownName = properties.findChild<QLineEdit*>(QStringLiteral("edtMacroName"))->text();
+            // One stop-recording key, the wizard's, serves the dialog.
+            for (const auto& combination : m_rig->fake.hotKeys.registrations())
+                stopKeys += combination ==
+                                    platform::FakeHotKeys::Combination{
+                                        platform::ModShift | platform::ModControl, 0x7B}
+                                ? 1
+                                : 0;
             whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
                 editedScript =
                     wizard.findChild<QPlainTextEdit*>(QStringLiteral("mmoManKeys"))->toPlainText();
@@ -335,6 +343,7 @@ private slots:
         QCOMPARE(shownName, QStringLiteral("Second"));
         QCOMPARE(editedScript, QStringLiteral("abc"));
         QVERIFY(editorHasSave);
+        QCOMPARE(stopKeys, 1);
         QVERIFY(!m_rig->app->frmProperties().isVisible());
         QVERIFY(!m_rig->app->flags().authoringOpen);
     }
