@@ -2,6 +2,11 @@
 
 #include "app/TQuillet.h"
 #include "app/TerminationSignals.h"
+#include "authoring/ExampleMacros.h"
+#include "authoring/widgets/StepDialogWindows.h"
+#include "authoring/widgets/TfrmHint.h"
+#include "authoring/widgets/TfrmProperties.h"
+#include "authoring/widgets/TfrmWizard.h"
 #include "journal/JournalControl.h"
 #include "listwin/TfrmMain.h"
 #include "platform/ErrorReport.h"
@@ -32,16 +37,16 @@ QuilletApp::QuilletApp(const platform::Platform& platform, const QString& catalo
                  [this](int n) { m_dispatcher.processHotKey(n); }),
       m_hotKeys(
           platform.hotKeys, platform.keyboard, platform.dialogs, m_catalogue, m_flags,
-          [this] { m_frmMain->fillMacroList(); },
-          [this](int n) { m_dispatcher.processHotKey(n); }) {
+          [this] { m_frmMain->fillMacroList(); }, [this](int n) { m_dispatcher.processHotKey(n); }),
+      m_shortcuts(m_catalogue, platform.dialogs, QCoreApplication::applicationFilePath()),
+      m_printer(platform.dialogs) {
     // The program lives in the notification area: closing a dialog while the list window
     // is hidden must not end it. Only the list window's close and Exit do.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Every playback, whoever started it, reports its end here. The wizard's recording
-    // pages add their own handling of the same signal.
-    QObject::connect(&m_platform.journal, &journal::JournalControl::finished, &m_platform.journal,
-                     [this] { recorderFinished(); });
+    // Every journal failure is shown once, here; the wizard and the properties dialog only
+    // set their recording buttons back. The end of a playback, whoever started it, is
+    // reported by the wizard's recording pages.
     QObject::connect(&m_platform.journal, &journal::JournalControl::failed, &m_platform.journal,
                      [this](const QString& text) { m_platform.dialogs.showError(text); });
 
@@ -64,10 +69,35 @@ void QuilletApp::start(const QStringList& arguments) {
     firstRunCheck();
 }
 
+void QuilletApp::installExampleMacros() {
+    platform::reportErrors(m_platform.dialogs, [this] {
+        authoring::installExampleMacros(m_catalogue, m_help.operation);
+    });
+}
+
+// Each window is created once and lives as long as the program. The authoring windows come
+// in the order their references need: the wizard uses the step dialogs and the hint box,
+// the properties dialog uses the wizard as its script editor and its stop-recording key.
 void QuilletApp::createWindows() {
+    installExampleMacros();
+    createListWindow();
+    createTrayHost();
+    createAuthoringWindows();
+    createScriptRunner();
+    createPropertiesDialog();
+}
+
+void QuilletApp::createListWindow() {
     // The list window comes first: it is the main window, and closing it ends the program.
     listwin::MacroListActions actions;
     actions.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
+    actions.showWizard = [this] { m_frmWizard->showModally(); };
+    actions.showProperties = [this](int n) { m_frmProperties->showProperties(n); };
+    actions.createShortcut = [this](int folder, int n) { m_shortcuts.shortcutCreate(folder, n); };
+    // The tray's Print Macro List uses the same action.
+    actions.printMacroList = [this] {
+        m_printer.printMacroList(m_frmMain.get(), m_frmMain->logic().rows());
+    };
     actions.savePosition = [this] {
         platform::reportErrors(m_platform.dialogs, [this] { m_quillet->savePosition(); });
         // Hide would leave no way back without a notification area: the window goes to
@@ -77,27 +107,56 @@ void QuilletApp::createWindows() {
     };
     actions.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
     actions.quitApplication = m_hooks.terminate;
-    // Printing and the shell shortcuts set actions.printMacroList and actions.createShortcut
-    // here; the tray's Print Macro List uses the same member.
     m_frmMain = std::make_unique<listwin::TfrmMain>(m_catalogue, m_platform.keyboard,
                                                     m_platform.dialogs, m_triggers, actions);
     m_frmMain->formCreate();
+}
 
+void QuilletApp::createTrayHost() {
     m_quillet = std::make_unique<TQuillet>(m_catalogue, m_platform.shell, m_platform.dialogs,
                                            m_commandLine, *m_frmMain, m_help, m_hooks.terminate);
+}
 
-    // The new-macro wizard goes here: it shares m_sendKey and m_platform.journal, and sets
-    // m_frmMain->actions().showWizard.
+void QuilletApp::createAuthoringWindows() {
+    m_stepDialogs = std::make_unique<authoring::StepDialogWindows>(m_catalogue, m_platform.dialogs);
+    m_frmHint = std::make_unique<authoring::TfrmHint>(m_catalogue, m_platform.dialogs);
+    // The hint box's own check box changes the same setting as the tray's Show Hints.
+    QObject::connect(&m_frmHint->logic(), &authoring::HintLogic::showHintsTick, &m_quillet->logic(),
+                     &TrayLogic::setHintsTicked);
 
+    authoring::WizardServices services;
+    services.existingMacroNames = [this] { return m_frmMain->rowCaptions(); };
+    services.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
+    services.createShortcut = [this](int folder, int n) { m_shortcuts.shortcutCreate(folder, n); };
+    services.setMacroListVisible = [this](bool visible) { setListWindowVisible(visible); };
+    // propertiesRecordingStopped stays unset: the properties dialog listens to the same
+    // stop-recording key and sets its own buttons back.
+    services.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
+    m_frmWizard = std::make_unique<authoring::TfrmWizard>(
+        m_catalogue, m_flags, m_platform, m_commandLine, *m_frmHint, *m_stepDialogs, services);
+}
+
+void QuilletApp::createScriptRunner() {
     m_frmGetVar = std::make_unique<runtime::TfrmGetVar>();
     m_interpreter = std::make_unique<runtime::ScriptInterpreter>(runtime::ScriptContext{
         m_sendKey, m_catalogue, m_dispatcher, m_flags, m_commandLine, m_platform.windows,
         m_platform.shell, *m_frmGetVar, m_clock, m_triggers.timer()});
     m_dispatcher.setScriptRunner(m_interpreter.get());
+}
 
-    // The step dialogs and the hint box go here (the hint box sets the tick of Show Hints
-    // through m_quillet->logic().setHintsTicked()), then the properties dialog, which sets
-    // m_frmMain->actions().showProperties, then the program-start step dialog.
+void QuilletApp::createPropertiesDialog() {
+    authoring::PropertiesActions actions;
+    actions.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
+    actions.setListWindowVisible = [this](bool visible) { setListWindowVisible(visible); };
+    actions.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
+    // One stop-recording key for the program: the wizard's.
+    m_frmProperties = std::make_unique<authoring::TfrmProperties>(
+        m_catalogue, m_platform.journal, m_flags, m_platform.dialogs, m_platform.keyboard,
+        *m_frmWizard, m_frmWizard->logic().recording().stopRecordSlot(), actions);
+}
+
+void QuilletApp::setListWindowVisible(bool visible) {
+    m_frmMain->setVisible(visible);
 }
 
 void QuilletApp::firstRunCheck() {
@@ -116,13 +175,6 @@ void QuilletApp::firstRunCheck() {
     } else {
         m_frmMain->hide();
     }
-}
-
-void QuilletApp::recorderFinished() {
-    // Playbacks take turns: while another one asked for still waits or plays, a script
-    // waiting for its playback must not go on yet.
-    m_flags.playbackDone = !m_platform.journal.playbackPending();
-    m_commandLine.recordFinished(QStringLiteral("True"));
 }
 
 void QuilletApp::endSession() {

@@ -5,6 +5,8 @@
 #include "catalogue/MacroCatalogue.h"
 #include "keys/HotKeyBank.h"
 #include "keys/SendKey.h"
+#include "listwin/MacroListPrinter.h"
+#include "listwin/ShellShortcut.h"
 #include "platform/Platform.h"
 #include "runtime/MacroDispatcher.h"
 #include "runtime/QtEventClock.h"
@@ -16,6 +18,12 @@
 #include <functional>
 #include <memory>
 
+namespace quillet::authoring {
+class StepDialogWindows;
+class TfrmHint;
+class TfrmProperties;
+class TfrmWizard;
+} // namespace quillet::authoring
 namespace quillet::listwin {
 class TfrmMain;
 }
@@ -68,11 +76,21 @@ public:
     listwin::TfrmMain& frmMain() { return *m_frmMain; }
     TQuillet& quillet() { return *m_quillet; }
     runtime::TfrmGetVar& frmGetVar() { return *m_frmGetVar; }
+    authoring::StepDialogWindows& stepDialogs() { return *m_stepDialogs; }
+    authoring::TfrmHint& frmHint() { return *m_frmHint; }
+    authoring::TfrmWizard& frmWizard() { return *m_frmWizard; }
+    authoring::TfrmProperties& frmProperties() { return *m_frmProperties; }
 
 private:
+    void installExampleMacros();
     void createWindows();
+    void createListWindow();
+    void createTrayHost();
+    void createAuthoringWindows();
+    void createScriptRunner();
+    void createPropertiesDialog();
+    void setListWindowVisible(bool visible);
     void firstRunCheck();
-    void recorderFinished();
 
     platform::Platform m_platform;
     HelpPages m_help;
@@ -87,11 +105,17 @@ private:
     runtime::WindowTriggerPoll m_triggers;
     keys::HotKeyBank m_hotKeys;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
+    listwin::ShellShortcuts m_shortcuts;
+    listwin::MacroListPrinter m_printer;
 
     std::unique_ptr<listwin::TfrmMain> m_frmMain;
     std::unique_ptr<TQuillet> m_quillet;
+    std::unique_ptr<authoring::StepDialogWindows> m_stepDialogs;
+    std::unique_ptr<authoring::TfrmHint> m_frmHint;
+    std::unique_ptr<authoring::TfrmWizard> m_frmWizard;
     std::unique_ptr<runtime::TfrmGetVar> m_frmGetVar;
     std::unique_ptr<runtime::ScriptInterpreter> m_interpreter;
+    std::unique_ptr<authoring::TfrmProperties> m_frmProperties;
 };
 
 } // namespace quillet::app

@@ -166,7 +166,9 @@ void WizardRecording::recorderFinished() {
     m_buttons.cmdPlayMouse = true;
     emit changed();
     m_finish.recordFinished(QStringLiteral("True"));
-    m_flags.playbackDone = true;
+    // Playbacks take turns: while another one asked for still waits or plays, a script
+    // waiting for the playbacks must not go on yet.
+    m_flags.playbackDone = !m_journal.playbackPending();
 }
 
 } // namespace quillet::authoring

@@ -60,25 +60,26 @@ void HotKeyBank::hotKeySlotFired(HotKeySlot* sender) {
         bool& busy;
         ~ClearBusy() { busy = false; }
     } clearBusy{m_flags.dispatchBusy};
+    const auto shortcutKey = static_cast<std::uint8_t>(sender->hotKey() & 0xFF);
     platform::reportErrors(m_dialogs, [&] {
-        waitForKeysReleased(static_cast<std::uint8_t>(sender->hotKey() & 0xFF));
+        waitForKeysReleased(shortcutKey);
         m_processHotKey(n);
     });
 }
 
-bool HotKeyBank::anyModifierDown() {
+bool HotKeyBank::anyKeyDown(std::uint8_t shortcutKey) {
     return m_keyboard.isKeyDown(platform::vk::Control) ||
-           m_keyboard.isKeyDown(platform::vk::Menu) || m_keyboard.isKeyDown(platform::vk::Shift);
+           m_keyboard.isKeyDown(platform::vk::Menu) || m_keyboard.isKeyDown(platform::vk::Shift) ||
+           m_keyboard.isKeyDown(shortcutKey);
 }
 
 void HotKeyBank::waitForKeysReleased(std::uint8_t shortcutKey) {
-    // The macro must not start with the user's modifiers held down. Nor with the
-    // shortcut's own key down: a user who lets go of Ctrl and Alt first still holds it,
-    // and while it is down the system keeps the keyboard for this program, so keys the
-    // macro sends would come back here instead of reaching the focused window. The keys
-    // are looked at every few milliseconds while the event loop runs, not in a busy loop.
+    // The macro must not start with the user's modifiers held down, nor with the shortcut's
+    // own key: until that key is up the display delivers every key to the grab of the
+    // shortcut, so what the macro typed meanwhile would reach no window. The keys are
+    // looked at every few milliseconds while the event loop runs, not in a busy loop.
     QCoreApplication::processEvents();
-    while (anyModifierDown() || m_keyboard.isKeyDown(shortcutKey)) {
+    while (anyKeyDown(shortcutKey)) {
         QEventLoop loop;
         QTimer::singleShot(ModifierPollMs, &loop, &QEventLoop::quit);
         loop.exec();

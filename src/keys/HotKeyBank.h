@@ -27,7 +27,7 @@ class HotKeyBank : public QObject {
     Q_OBJECT
 public:
     static constexpr int SlotCount = 100;
-    // How often the modifier keys are looked at while waiting for the user to let go.
+    // How often the keys of a shortcut are looked at while waiting for the user to let go.
     static constexpr int ModifierPollMs = 15;
 
     // Rebuilds the macro list from the catalogue.
@@ -49,13 +49,14 @@ public:
     HotKeySlot& slot(int n) { return *m_slots.at(static_cast<std::size_t>(n - 1)); }
 
     // The handler of every slot's press: drops it while an authoring window is open or a
-    // slot's macro is being started, waits until Ctrl, Alt and Shift are up, then runs
-    // the slot's macro. An error of the macro is shown in an error box.
+    // slot's macro is being started, waits until Ctrl, Alt, Shift and the shortcut's own
+    // key are up, then runs the slot's macro. An error of the macro is shown in an error
+    // box.
     void hotKeySlotFired(HotKeySlot* sender);
 
 private:
     void waitForKeysReleased(std::uint8_t shortcutKey);
-    bool anyModifierDown();
+    bool anyKeyDown(std::uint8_t shortcutKey);
     int numberOf(const HotKeySlot* sender) const;
 
     platform::Keyboard& m_keyboard;

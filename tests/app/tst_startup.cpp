@@ -1,32 +1,56 @@
 #include "AppRig.h"
+#include "ShownWindows.h"
+#include "authoring/ExampleMacros.h"
+#include "authoring/NewMacro.h"
+#include "authoring/widgets/TfrmProperties.h"
+#include "authoring/widgets/TfrmWizard.h"
+#include "platform/HotKeys.h"
 #include "runtime/widgets/TfrmGetVar.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <csignal>
 
 using namespace quillet;
 
+using shown::click;
+using shown::whenShown;
+
 namespace {
 
 // Answers the value prompt with text as soon as it shows.
 void answerPrompt(const QString& text) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, text] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->objectName() != u"frmGetVar" || !window->isVisible())
-                continue;
-            window->findChild<QLineEdit*>(QStringLiteral("edtVal"))->setText(text);
-            window->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-            poll->deleteLater();
-            return;
-        }
+    whenShown(QStringLiteral("frmGetVar"), [text](QWidget& window) {
+        window.findChild<QLineEdit*>(QStringLiteral("edtVal"))->setText(text);
+        window.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     });
-    poll->start(10);
+}
+
+// From the first page of the wizard to its keystroke recording page, for a macro name.
+void walkToKeystrokePage(QWidget& wizard, const QString& name) {
+    click(wizard, "optRecMouse");
+    click(wizard, "cmdNext");
+    wizard.findChild<QLineEdit*>(QStringLiteral("edtMacroName"))->setText(name);
+    click(wizard, "cmdNext");
+    click(wizard, "cmdNext");
+    click(wizard, "optCapture");
+    click(wizard, "cmdNext");
+}
+
+int topLevelWindowsNamed(const QString& objectName) {
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        count += window->objectName() == objectName ? 1 : 0;
+    return count;
 }
 
 QPoint centreOf(const QWidget& window) {
@@ -215,6 +239,191 @@ private slots:
         m_rig->start();
         m_rig->listWindow().close();
         QCOMPARE(m_rig->terminated, 1);
+    }
+
+    void everyWindowIsCreatedOnce() {
+        m_rig->start();
+        m_rig->app->hotKeys().bindHotKeySlots(); // what every catalogue change ends with
+        for (const char* name :
+             {"frmMain", "Quillet", "TfrmWizard", "frmGetVar", "frmWait", "frmRepeat",
+              "frmInputBox", "frmWaitforWindow", "TfrmHint", "frmProperties", "frmExecute"})
+            QVERIFY2(topLevelWindowsNamed(QString::fromLatin1(name)) == 1, name);
+        QVERIFY(!m_rig->app->frmWizard().isVisible());
+        QVERIFY(!m_rig->app->frmProperties().isVisible());
+    }
+
+    // The wizard opens from New Macro; while it is open a macro's hot key runs nothing,
+    // and what it writes is in the list and bound when it closes.
+    void newMacroOpensTheWizardAndHotKeysWaitForIt() {
+        m_rig->writeCatalogue("[Main]\nEntries=1\nFirstRun=0\n"
+                              "[Macro1]\nName=Run\nType=1\nHotKey=16449\nFileName=prog~~~~\n");
+        const QString home = m_rig->dir.filePath(QStringLiteral("home"));
+        const QByteArray savedHome = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
+        qputenv("HOME", home.toUtf8());
+        m_rig->start();
+        auto& list = m_rig->listWindow();
+        list.show();
+        struct Seen {
+            bool shown = false;
+            bool authoringOpen = false;
+            bool pressTaken = false;
+            qsizetype runs = -1;
+        } seen;
+        whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
+            seen.shown = true;
+            seen.authoringOpen = m_rig->app->flags().authoringOpen;
+            seen.pressTaken = m_rig->fake.hotKeys.press(platform::ModControl, 'A');
+            QCoreApplication::processEvents();
+            seen.runs = m_rig->shell.calls.size();
+            click(wizard, "cmdNext");
+            auto* name = wizard.findChild<QLineEdit*>(QStringLiteral("edtMacroName"));
+            name->setText(QStringLiteral("run")); // the list window's names are taken
+            click(wizard, "cmdNext");
+            name->setText(QStringLiteral("Greeting"));
+            click(wizard, "cmdNext");
+            QTest::keyClick(wizard.findChild<QWidget*>(QStringLiteral("HotKey1")), Qt::Key_G,
+                            Qt::ControlModifier | Qt::AltModifier);
+            wizard.findChild<QComboBox*>(QStringLiteral("cbShortCuts"))->setCurrentIndex(1);
+            click(wizard, "cmdNext");
+            QTest::keyClicks(wizard.findChild<QWidget*>(QStringLiteral("mmoManKeys")),
+                             QStringLiteral("Hello"));
+            click(wizard, "cmdNext");
+            click(wizard, "cmdFinished");
+        });
+        list.findChild<QPushButton*>(QStringLiteral("cmdNew"))->click();
+
+        QVERIFY(seen.shown);
+        QVERIFY(seen.authoringOpen);
+        QVERIFY(seen.pressTaken);
+        QCOMPARE(seen.runs, 0);
+        QVERIFY(!m_rig->app->frmWizard().isVisible());
+        QVERIFY(!m_rig->app->flags().authoringOpen);
+        QCOMPARE(list.rowCaptions(), QStringList({"Run", "Greeting"}));
+        QCOMPARE(m_rig->read(QStringLiteral("Macro2"), QStringLiteral("FileName")), "Greeting.key");
+        QVERIFY(m_rig->fake.hotKeys.press(platform::ModControl | platform::ModAlt, 'G'));
+        QVERIFY(m_rig->fake.hotKeys.press(platform::ModControl, 'A'));
+        QCOMPARE(m_rig->shell.calls.size(), 1);
+        QCOMPARE(
+            m_rig->fake.dialogs.errors,
+            QStringList{"You have selected a name of an existing macro, please select another."});
+        // The desktop shortcut starts this program for the new macro.
+        QFile shortcut(home + QStringLiteral("/Desktop/Greeting.desktop"));
+        QVERIFY(shortcut.open(QIODevice::ReadOnly));
+        const QByteArray entry = shortcut.readAll();
+        QVERIFY(entry.contains(QCoreApplication::applicationFilePath().toUtf8()));
+        QVERIFY(entry.contains("Greeting"));
+    }
+
+    // Edit Macro shows the selected record; its script opens in the wizard as editor.
+    void editMacroOpensThePropertiesOfTheSelectedRow() {
+        m_rig->writeCatalogue("[Main]\nEntries=2\nFirstRun=0\n"
+                              "[Macro1]\nName=First\nType=1\nFileName=prog~~~~\n"
+                              "[Macro2]\nName=Second\nType=4\nFileName=Second.key\n");
+        m_rig->writeFile(QStringLiteral("Second.key"), "abc\r\n");
+        m_rig->start();
+        auto& list = m_rig->listWindow();
+        list.show();
+        auto* view = list.findChild<QTreeWidget*>(QStringLiteral("lvMacro"));
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualItemRect(view->topLevelItem(1)).center());
+        QCOMPARE(list.logic().selectedRow(), 1);
+        QString shownName;
+        QString editedScript;
+        bool editorHasSave = false;
+        int stopKeys = 0;
+        whenShown(QStringLiteral("frmProperties"), [&](QWidget& properties) {
+            shownName = properties.findChild<QLineEdit*>(QStringLiteral("edtMacroName"))->text();
+            // One stop-recording key, the wizard's, serves the dialog.
+            for (const auto& combination : m_rig->fake.hotKeys.registrations())
+                stopKeys += combination ==
+                                    platform::FakeHotKeys::Combination{
+                                        platform::ModShift | platform::ModControl, 0x7B}
+                                ? 1
+                                : 0;
+            whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
+                editedScript =
+                    wizard.findChild<QPlainTextEdit*>(QStringLiteral("mmoManKeys"))->toPlainText();
+                editorHasSave =
+                    wizard.findChild<QPushButton*>(QStringLiteral("cmdSave"))->isVisible();
+                wizard.close();
+            });
+            click(properties, "cmdEditManKeys");
+            click(properties, "cmdCancelProps");
+        });
+        list.findChild<QPushButton*>(QStringLiteral("cmdProperties"))->click();
+
+        QCOMPARE(shownName, QStringLiteral("Second"));
+        QCOMPARE(editedScript, QStringLiteral("abc"));
+        QVERIFY(editorHasSave);
+        QCOMPARE(stopKeys, 1);
+        QVERIFY(!m_rig->app->frmProperties().isVisible());
+        QVERIFY(!m_rig->app->flags().authoringOpen);
+    }
+
+    void exampleMacrosOnTheFirstStartOnly() {
+        m_rig->start();
+        QStringList names;
+        for (const authoring::NewMacro& macro : authoring::exampleMacros({}))
+            names.append(macro.name.trimmed());
+        QVERIFY(!names.isEmpty());
+        QCOMPARE(m_rig->listWindow().rowCaptions(), names);
+        // The help example opens the installed help page.
+        const QString help =
+            app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()).operation;
+        QVERIFY(m_rig->catalogueBytes().contains(help.toUtf8()));
+
+        // Deleted examples do not come back at the next start.
+        m_rig->writeCatalogue("[Main]\nEntries=0\nFirstRun=0\n");
+        m_rig->stop();
+        m_rig->start();
+        QVERIFY(m_rig->listWindow().rowCaptions().isEmpty());
+    }
+
+    // The hint box the wizard shows is the one whose check box moves the tray's tick.
+    void theWizardsHintBoxMovesTheTraysShowHintsTick() {
+        m_rig->writeCatalogue("[Main]\nFirstRun=0\n");
+        m_rig->start();
+        QAction* tick = m_rig->trayAction(QStringLiteral("mnuShowHints"));
+        QVERIFY(tick->isChecked());
+        bool hintShown = false;
+        whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
+            walkToKeystrokePage(wizard, QStringLiteral("Typed"));
+            whenShown(QStringLiteral("TfrmHint"), [&](QWidget& hint) {
+                hintShown = true;
+                hint.findChild<QCheckBox*>(QStringLiteral("cbShowHint"))->setChecked(false);
+                click(hint, "cmdOK");
+            });
+            click(wizard, "cmdStartKeys");
+            click(wizard, "cmdStopKeys");
+            wizard.close();
+        });
+        m_rig->listWindow().actions().showWizard();
+
+        QVERIFY(hintShown);
+        QVERIFY(!tick->isChecked());
+        QCOMPARE(m_rig->read(QStringLiteral("Main"), QStringLiteral("Show Hints")), "0");
+    }
+
+    // A journal failure is shown once, whoever listens to it; a finished playback is
+    // reported once.
+    void journalFailureGivesOneErrorBox() {
+        m_rig->writeCatalogue("[Main]\nFirstRun=0\nShow Hints=0\n");
+        m_rig->start();
+        bool startEnabledAgain = false;
+        whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
+            walkToKeystrokePage(wizard, QStringLiteral("Typed"));
+            click(wizard, "cmdStartKeys");
+            emit m_rig->fake.journal.failed(QStringLiteral("The recording cannot start."));
+            startEnabledAgain =
+                wizard.findChild<QPushButton*>(QStringLiteral("cmdStartKeys"))->isEnabled();
+            wizard.close();
+        });
+        m_rig->listWindow().actions().showWizard();
+
+        QCOMPARE(m_rig->fake.dialogs.errors, QStringList{"The recording cannot start."});
+        QVERIFY(startEnabledAgain);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "AppRig.h"
+#include "ShownWindows.h"
 #include "app/ProductInfo.h"
 #include "app/WindowPosition.h"
 #include "catalogue/ProfileFile.h"
@@ -178,7 +179,15 @@ private slots:
 
     void printMacroListUsesTheListWindowsPrinting() {
         startHidden();
-        m_rig->trayAction(QStringLiteral("mnuPrintMacros"))->trigger(); // unset: nothing
+        // The program's own printing asks for the printer first; Cancel prints nothing.
+        bool printDialogShown = false;
+        shown::whenShown(QStringLiteral("PrintDialog1"), [&](QWidget& dialog) {
+            printDialogShown = true;
+            static_cast<QDialog&>(dialog).reject();
+        });
+        m_rig->trayAction(QStringLiteral("mnuPrintMacros"))->trigger();
+        QVERIFY(printDialogShown);
+        QVERIFY(m_rig->fake.dialogs.errors.isEmpty());
         int printed = 0;
         m_rig->listWindow().actions().printMacroList = [&] { ++printed; };
         m_rig->trayAction(QStringLiteral("mnuPrintMacros"))->trigger();

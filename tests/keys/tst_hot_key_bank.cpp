@@ -246,11 +246,12 @@ private slots:
         QVERIFY(postedFirst);
     }
 
-    void waitsForTheModifiersWithoutSpinning() {
+    void waitsForTheModifiersAndTheKeyWithoutSpinning() {
         setCatalogue("[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49226\n");
         m_bank->bindHotKeySlots();
         m_keyboard.setHeldByUser(platform::vk::Control, true);
         m_keyboard.setHeldByUser(platform::vk::Menu, true);
+        m_keyboard.setHeldByUser('H', true);
         QList<QString> steps;
         QTimer::singleShot(30, this, [&] {
             steps.append(QStringLiteral("Ctrl up"));
@@ -262,9 +263,15 @@ private slots:
             steps.append(QStringLiteral("Alt up"));
             m_keyboard.setHeldByUser(platform::vk::Menu, false);
         });
+        // Users often let go of the letter last; until then the display gives every key
+        // to the shortcut's grab, and what the macro typed would be lost.
+        QTimer::singleShot(90, this, [&] {
+            steps.append(QStringLiteral("H up"));
+            m_keyboard.setHeldByUser('H', false);
+        });
         bool heldAtStart = true;
         m_macro = [&](int n) {
-            heldAtStart = modifierHeld(m_keyboard);
+            heldAtStart = modifierHeld(m_keyboard) || m_keyboard.isKeyDown('H');
             steps.append(QStringLiteral("macro %1").arg(n));
         };
         m_keyboard.polls = 0;
@@ -272,7 +279,7 @@ private slots:
         clock.start();
         QVERIFY(press(kCtrlAltH));
         const qint64 waited = clock.elapsed();
-        QCOMPARE(steps, (QList<QString>{"Ctrl up", "Alt up", "macro 1"}));
+        QCOMPARE(steps, (QList<QString>{"Ctrl up", "Alt up", "H up", "macro 1"}));
         QVERIFY(!heldAtStart);
         // Four keys a look, one look per poll interval (and one to start): a busy loop
         // would look thousands of times in that while.
