@@ -1,5 +1,6 @@
 #include "authoring/MacroProperties.h"
 
+#include "authoring/AuthoringMessages.h"
 #include "authoring/MacroFileMove.h"
 #include "authoring/ScriptEditor.h"
 #include "catalogue/MacroCatalogue.h"
@@ -28,21 +29,9 @@ const QString kTempFile = QStringLiteral("~temp.dat");
 QString noNameText() {
     return QStringLiteral("Please enter a name for this macro.");
 }
-QString noProgramText() {
-    return QStringLiteral("Please specify an application or document to launch.  You can "
-                          "search for files by selecting 'Browse'.");
-}
-QString unsafeNameText() {
-    return QStringLiteral("A macro name cannot contain \"/\" or \"\\\" and cannot be \".\" or "
-                          "\"..\", because it names the macro's file.  Please select another.");
-}
 QString scratchNameText() {
     return QStringLiteral("The name \"~temp\" is used for new recordings and cannot name a "
                           "recorded macro.  Please select another.");
-}
-QString existingNameText() {
-    return QStringLiteral("You have selected a name of an existing macro, please select "
-                          "another.");
 }
 QString scriptNotLoadedText() {
     return QStringLiteral("Error: Quillet could not load the macro file for this macro");
@@ -162,14 +151,14 @@ QString MacroProperties::nameProblem(const QString& name) {
     if (name.isEmpty())
         return noNameText();
     if (!catalogue::isSafeMacroName(name))
-        return unsafeNameText();
+        return unsafeMacroNameText();
     const QString trimmed = catalogue::trimTrailing(name);
     if (isJournalKind(m_kind) &&
         m_catalogue.macroFilePath(trimmed, QStringLiteral(".dat")) == tempFilePath())
         return scratchNameText();
     // A record whose name is unchanged keeps it, even if the catalogue already holds it twice.
     if (trimmed != m_storedName && nameTakenByAnother(trimmed))
-        return existingNameText();
+        return existingMacroNameText();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "authoring/WizardLogic.h"
 
+#include "authoring/AuthoringMessages.h"
 #include "authoring/NewMacro.h"
 #include "listwin/MacroListActions.h"
 #include "listwin/ShortcutText.h"
@@ -101,8 +102,7 @@ bool WizardLogic::acceptName() {
     QString error;
     for (const QString& existing : names) {
         if (catalogue::upperAscii(existing) == wanted) {
-            error = QStringLiteral(
-                "You have selected a name of an existing macro, please select another.");
+            error = existingMacroNameText();
             break;
         }
     }
@@ -111,8 +111,7 @@ bool WizardLogic::acceptName() {
         error = QStringLiteral("Please type a name for this macro.");
     // The name names the macro's file: it must stay a plain file name in the macro folder.
     if (error.isEmpty() && !catalogue::isSafeMacroName(m_fields.name))
-        error = QStringLiteral("A macro name cannot contain \"/\" or \"\\\" and cannot be "
-                               "\".\" or \"..\", please select another.");
+        error = unsafeMacroNameText();
     if (error.isEmpty())
         return true;
     m_platform.dialogs.showError(error);
@@ -154,9 +153,7 @@ void WizardLogic::cmdNextClick() {
         break;
     case WizardPage::StartApp:
         if (m_fields.commandLine.isEmpty()) {
-            m_platform.dialogs.showError(
-                QStringLiteral("Please specify an application or document to launch.  You can "
-                               "search for files by selecting 'Browse'."));
+            m_platform.dialogs.showError(noProgramText());
             emit focusRequested(WizardFocus::Browse);
             return;
         }

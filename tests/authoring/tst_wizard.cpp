@@ -256,8 +256,9 @@ void TestWizard::summaryShowsNoneForNoShortcutAndNoTrigger() {
 void TestWizard::nameChecks_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error");
-    const QString unsafe = QStringLiteral("A macro name cannot contain \"/\" or \"\\\" and cannot "
-                                          "be \".\" or \"..\", please select another.");
+    const QString unsafe =
+        QStringLiteral("A macro name cannot contain \"/\" or \"\\\" and cannot be \".\" or \"..\", "
+                       "because it names the macro's file.  Please select another.");
     QTest::newRow("duplicate in other case") << "notes" << kDuplicate;
     QTest::newRow("duplicate before empty check") << "" << kDuplicate;
     QTest::newRow("empty") << "" << kEmptyName;
