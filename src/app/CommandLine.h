@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace quillet::catalogue {
 class MacroCatalogue;
@@ -43,5 +44,11 @@ private:
     QString m_finishStatus;
     bool m_closeWhenDone = false;
 };
+
+// The answer to "--help" or "--version" when either is the whole command line, else nothing:
+// any other command line, "/OPEN:--help" or "--help /CLOSE" among them, names macros as it
+// always did. macroFolder is the folder the usage names as the home of the catalogue.
+std::optional<QString> informationRequested(const QStringList& arguments,
+                                            const QString& macroFolder);
 
 } // namespace quillet::app

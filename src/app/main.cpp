@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/HelpPages.h"
 #include "app/MessageBoxes.h"
 #include "app/ProductInfo.h"
@@ -44,6 +45,20 @@ bool displayReachable() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before anything else, so that they work in a terminal without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto text =
+            app::informationRequested(arguments, catalogue::MacroCatalogue::defaultFolder())) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        // A full disk or a closed pipe must not pass for a shown text.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::perror("quillet: standard output");
+            return 1;
+        }
+        return 0;
+    }
     if (!displayReachable())
         return 1;
     // The hot keys, the synthesized keys and the window search all work on the X display,

@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
+#include "app/ProductInfo.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/RuntimeError.h"
 #include "platform/fake/FakeDialogs.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +56,11 @@ private slots:
             << daily << QStringList{"/Open:Other", "/Close"} << QList<int>{1} << true;
         QTest::newRow("stored name is not trimmed")
             << QStringList{"\"Daily \""} << QStringList{"/OPEN:Daily"} << QList<int>{} << false;
+        QTest::newRow("a switch after /OPEN: is a macro name")
+            << QStringList{"--help"} << QStringList{"/OPEN:--help"} << QList<int>{1} << false;
+        QTest::newRow("--version beside another argument is a macro name")
+            << QStringList{"--version"} << QStringList{"--version", "/CLOSE"} << QList<int>{1}
+            << true;
         QTest::newRow("non-ASCII letters compare exactly")
             << QStringList{"café"} << QStringList{"/OPEN:CAFÉ", "/OPEN:CAFé"} << QList<int>{1}
             << false;
@@ -71,6 +78,49 @@ private slots:
         commandLine.doCommandLine(arguments);
         QCOMPARE(ran, run);
         QCOMPARE(commandLine.closeWhenDone(), close);
+    }
+
+    void answersHelpAndVersionOnlyAsTheWholeCommandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("answer"); // "usage", "version" or empty for none
+        QTest::newRow("--help") << QStringList{"--help"} << "usage";
+        QTest::newRow("--version") << QStringList{"--version"} << "version";
+        QTest::newRow("no arguments") << QStringList{} << "";
+        QTest::newRow("after /OPEN:") << QStringList{"/OPEN:--help"} << "";
+        QTest::newRow("other letter case") << QStringList{"--HELP"} << "";
+        QTest::newRow("with a blank") << QStringList{"--help "} << "";
+        QTest::newRow("short form") << QStringList{"-h"} << "";
+        QTest::newRow("with a value") << QStringList{"--version=1"} << "";
+        QTest::newRow("before /CLOSE") << QStringList{"--help", "/CLOSE"} << "";
+        QTest::newRow("after a name") << QStringList{"Daily", "--version"} << "";
+        QTest::newRow("both") << QStringList{"--help", "--version"} << "";
+    }
+    void answersHelpAndVersionOnlyAsTheWholeCommandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, answer);
+        const QString folder = QStringLiteral("/home/ann/.config/quillet/");
+        const std::optional<QString> text = app::informationRequested(arguments, folder);
+        if (answer.isEmpty()) {
+            QVERIFY(!text);
+        } else if (answer == u"version") {
+            QVERIFY(text);
+            QCOMPARE(*text, QStringLiteral("Velmora Quillet ") + app::product::version() + u'\n');
+            QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
+                        .match(app::product::version())
+                        .hasMatch());
+        } else {
+            QVERIFY(text);
+            QVERIFY(text->startsWith(QStringLiteral("Usage: quillet ")));
+            // Everything a user needs before reading further: the switches, the folder the
+            // macros are in, the environment and where the manual is.
+            for (const char* needed :
+                 {"/OPEN:name", "/CLOSE", "Macro folder: /home/ann/.config/quillet/\n",
+                  "XDG_CONFIG_HOME", "DISPLAY", "WAYLAND_DISPLAY", "QT_LOGGING_RULES",
+                  "man quillet"})
+                QVERIFY2(text->contains(QLatin1String(needed)), needed);
+            for (const QString& line : text->split(u'\n'))
+                QVERIFY2(line.size() <= 79, qPrintable(line)); // fits a terminal
+        }
     }
 
     void cutsLongNamesAt150() {
