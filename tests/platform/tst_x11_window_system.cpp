@@ -118,6 +118,8 @@ private slots:
     void hiddenWindowsAreListedButNotVisible();
     void searchesOfAnUnchangedDesktopAskTheServerNothing();
     void bringsAWindowToTheFront();
+    void focusingAHiddenWindowDoesNotWait_data();
+    void focusingAHiddenWindowDoesNotWait();
     void scriptFocusesAWindowAndTypesIntoIt();
     void scriptWaitEndsWhenTheWindowAppears();
 
@@ -234,6 +236,38 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
     QCOMPARE(m_windows->foregroundWindow(), firstId);
     // Topmost windows come first.
     QTRY_VERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
+}
+
+void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait_data() {
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("never shown") << false;
+    QTest::newRow("shown, then withdrawn") << true;
+}
+
+// The window manager leaves a hidden window alone; the call returns without polling for
+// an activation that never comes (each poll is a request to the server).
+void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
+    QFETCH(bool, shownBefore);
+    Xterm active(QStringLiteral("Stays Active"));
+    OwnWindow hidden("Hidden Target");
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Stays Active")) != 0,
+                             10000);
+    const WindowId activeId = m_windows->findWindowByTitle(QStringLiteral("Stays Active"));
+    if (shownBefore) {
+        hidden.map();
+        QTRY_VERIFY(m_windows->isWindowVisible(hidden.id()));
+        hidden.withdraw();
+    }
+    QTRY_VERIFY(listed(*m_windows, hidden.id()) && !m_windows->isWindowVisible(hidden.id()));
+    desk::focus(QByteArray::number(activeId));
+    QTRY_COMPARE(activeWindow(), activeId);
+
+    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
+    const unsigned long before = XNextRequest(m_connection->display());
+    QCOMPARE(fixture.runScript("<<FOCUS:Hidden Target>>"), QString());
+    const unsigned long requests = XNextRequest(m_connection->display()) - before;
+    QVERIFY2(requests < 20, qPrintable(QStringLiteral("%1 requests").arg(requests)));
+    QCOMPARE(activeWindow(), activeId);
 }
 
 void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
