@@ -237,8 +237,12 @@ void ScriptInterpreter::waitForPlayback() {
 }
 
 // The separator is read afresh each time. A separator of any length is removed whole.
+// Without a separator the token has no title: there is no wait, and the text after
+// "<<LOOKFOR:" is typed rather than taken as a title and dropped.
 QStringView ScriptInterpreter::lookFor(QStringView arguments) {
     const QString separator = m_catalogue.waitForSeparator();
+    if (!arguments.contains(separator))
+        return arguments;
     const TokenPart title = takeUntil(arguments, separator);
     for (const auto& [word, unit] : {std::pair{u"SECS:", ScriptWaits::Unit::Seconds},
                                      std::pair{u"MINS:", ScriptWaits::Unit::Minutes}}) {

@@ -48,7 +48,8 @@ struct ScriptContext {
 //
 // A command token whose end marker is missing takes the rest of the script as its
 // argument, so a script that ends in "<<SECS5" still waits; a repetition without
-// "<<ENDREP>>" repeats the rest of the script.
+// "<<ENDREP>>" repeats the rest of the script. A window wait without its separator waits
+// for nothing, and the rest is typed.
 class ScriptInterpreter : public ScriptRunner {
 public:
     // How deep <<RUN: may nest before the macro is stopped as running without end.
