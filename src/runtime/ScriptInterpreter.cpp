@@ -100,6 +100,7 @@ void ScriptInterpreter::sendKeys(QStringView text) {
     QStringView rest = trimmedControl(text);
     m_sendKey.prepareToType(rest);
     while (!rest.isEmpty()) {
+        m_clock.keepResponsive();
         if (rest.startsWith(u"<<")) {
             rest = processToken(rest);
             continue;
@@ -119,9 +120,13 @@ void ScriptInterpreter::sendCharacterAlone(QStringView character) {
     }
 }
 
+// Repetitions run as long as they are told, even nested ones that would take years:
+// every step keeps the program responsive, so its tray works and SIGTERM ends it.
 void ScriptInterpreter::repMac(int count, QStringView body) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        m_clock.keepResponsive();
         sendKeys(body);
+    }
 }
 
 QStringView ScriptInterpreter::processToken(QStringView text) {
