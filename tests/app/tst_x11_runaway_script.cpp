@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <X11/Xlib.h>
 
 // The real program running a script that would loop for years: it still handles its
@@ -14,7 +16,6 @@ class RunawayScriptTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_config;
-    Display* m_display = nullptr;
 
     QString macroFile(const QString& name) const {
         return m_config.filePath(QStringLiteral("quillet/") + name);
@@ -28,16 +29,6 @@ class RunawayScriptTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY2(qgetenv("DISPLAY").size() > 0, "needs a display: run under scripts/with-display");
-        m_display = XOpenDisplay(nullptr);
-        QVERIFY(m_display);
-    }
-    void cleanupTestCase() {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-
     void sessionEndStopsARunawayScript_data() {
         QTest::addColumn<QByteArray>("loop");
         QTest::addColumn<QByteArray>("typing"); // what the loop types, repeated
@@ -49,6 +40,9 @@ private slots:
     void sessionEndStopsARunawayScript() {
         QFETCH(QByteArray, loop);
         QFETCH(QByteArray, typing);
+        const std::unique_ptr<Display, decltype(&XCloseDisplay)> display(XOpenDisplay(nullptr),
+                                                                         &XCloseDisplay);
+        QVERIFY2(display, "needs a display: run under scripts/with-display");
         QTemporaryDir dir;
         desk::XtermWitness witness(QStringLiteral("Runaway Witness"),
                                    dir.filePath(QStringLiteral("typed")));
@@ -72,7 +66,7 @@ private slots:
         QVERIFY2(process->waitForFinished(10000), "SIGTERM did not end the program");
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), 0);
-        QVERIFY2(!desk::anythingHeld(m_display), "a key stayed down after the program ended");
+        QVERIFY2(!desk::anythingHeld(display.get()), "a key stayed down after the program ended");
         const QByteArray typed = witness.received();
         QVERIFY2(typed.count('Q') == typed.size(), typed.left(80).constData());
     }

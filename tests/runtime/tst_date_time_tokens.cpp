@@ -29,6 +29,36 @@ private slots:
         QTest::newRow("ja_JP") << "ja_JP"
                                << "2026/12/11" << u"2026年12月11日金曜日"_qs << "15:04"
                                << u"15時04分05秒"_qs;
+        // Short time without seconds, long time without the time zone, and nothing left
+        // of the fields cut away.
+        QTest::newRow("C: seconds in the short format") << "C"
+                                                        << "11 Dec 2026"
+                                                        << "Friday, 11 December 2026"
+                                                        << "15:04"
+                                                        << "15:04:05";
+        QTest::newRow("fa_IR: zone in brackets")
+            << "fa_IR" << u"۲۰۲۶/۱۲/۱۱"_qs << u"جمعه ۱۱ دسامبر ۲۰۲۶"_qs << u"۱۵:۰۴"_qs
+            << u"۱۵:۰۴:۰۵"_qs;
+        QTest::newRow("sq_AL: zone after a comma")
+            << "sq_AL"
+            << "11.12.26" << u"e premte, 11 dhjetor 2026"_qs << "3:04 E PASDITES"
+            << "3:04:05 E PASDITES";
+        QTest::newRow("my_MM: zone first")
+            << "my_MM" << u"၁၁-၁၂-၂၆"_qs << u"၂၀၂၆- ဒီဇင်ဘာ ၁၁- သောကြာ"_qs << u"၁၅:၀၄"_qs
+            << u"၁၅:၀၄:၀၅"_qs;
+        QTest::newRow("bg_BG: unit word kept")
+            << "bg_BG" << u"11.12.26 г."_qs << u"петък, 11 декември 2026 г."_qs << u"15:04 ч."_qs
+            << u"15:04:05 ч."_qs;
+        QTest::newRow("fr_CA: unit words")
+            << "fr_CA"
+            << "2026-12-11" << u"vendredi 11 décembre 2026"_qs << "15 h 04"
+            << "15 h 04 min 05 s";
+        QTest::newRow("ko_KR: unit letters")
+            << "ko_KR" << u"26. 12. 11."_qs << u"2026년 12월 11일 금요일"_qs << u"오후 3:04"_qs
+            << u"오후 3시 4분 5초"_qs;
+        QTest::newRow("th_TH: unit word with vowel signs")
+            << "th_TH" << u"11/12/26"_qs << u"วันศุกร์ที่ 11 ธันวาคม 2026"_qs << "15:04"
+            << u"15 นาฬิกา 04 นาที 05 วินาที"_qs;
     }
     void formatsInTheUsersLocale() {
         QFETCH(QString, locale);
@@ -40,39 +70,6 @@ private slots:
         const QDateTime when(QDate(2026, 12, 11), QTime(15, 4, 5));
         QCOMPARE(formatDateTimeToken(DateTimeToken::ShortDate, when, l), shortDate);
         QCOMPARE(formatDateTimeToken(DateTimeToken::LongDate, when, l), longDate);
-        QCOMPARE(formatDateTimeToken(DateTimeToken::ShortTime, when, l), shortTime);
-        QCOMPARE(formatDateTimeToken(DateTimeToken::LongTime, when, l), longTime);
-    }
-
-    // The regional time formats, each cut to what the token shows: short time without
-    // seconds, long time without the time zone, and nothing left of the cut fields.
-    void timesWithoutSecondsOrZone_data() {
-        QTest::addColumn<QString>("locale");
-        QTest::addColumn<QString>("shortTime");
-        QTest::addColumn<QString>("longTime");
-        QTest::newRow("C: seconds in the short format") << "C"
-                                                        << "15:04"
-                                                        << "15:04:05";
-        QTest::newRow("fa_IR: zone in brackets") << "fa_IR" << u"۱۵:۰۴"_qs << u"۱۵:۰۴:۰۵"_qs;
-        QTest::newRow("sq_AL: zone after a comma") << "sq_AL"
-                                                   << "3:04 E PASDITES"
-                                                   << "3:04:05 E PASDITES";
-        QTest::newRow("my_MM: zone first") << "my_MM" << u"၁၅:၀၄"_qs << u"၁၅:၀၄:၀၅"_qs;
-        QTest::newRow("bg_BG: unit word kept") << "bg_BG" << u"15:04 ч."_qs << u"15:04:05 ч."_qs;
-        QTest::newRow("fr_CA: unit words") << "fr_CA"
-                                           << "15 h 04"
-                                           << "15 h 04 min 05 s";
-        QTest::newRow("ko_KR") << "ko_KR" << u"오후 3:04"_qs << u"오후 3시 4분 5초"_qs;
-        QTest::newRow("th_TH: unit word with vowel signs")
-            << "th_TH"
-            << "15:04" << u"15 นาฬิกา 04 นาที 05 วินาที"_qs;
-    }
-    void timesWithoutSecondsOrZone() {
-        QFETCH(QString, locale);
-        QFETCH(QString, shortTime);
-        QFETCH(QString, longTime);
-        const QLocale l(locale);
-        const QDateTime when(QDate(2026, 12, 11), QTime(15, 4, 5));
         QCOMPARE(formatDateTimeToken(DateTimeToken::ShortTime, when, l), shortTime);
         QCOMPARE(formatDateTimeToken(DateTimeToken::LongTime, when, l), longTime);
     }
