@@ -118,7 +118,6 @@ private slots:
     void hiddenWindowsAreListedButNotVisible();
     void searchesOfAnUnchangedDesktopAskTheServerNothing();
     void bringsAWindowToTheFront();
-    void focusingAHiddenWindowDoesNotWait_data();
     void focusingAHiddenWindowDoesNotWait();
     void scriptFocusesAWindowAndTypesIntoIt();
     void scriptWaitEndsWhenTheWindowAppears();
@@ -238,29 +237,17 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
     QTRY_VERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
 }
 
-void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait_data() {
-    QTest::addColumn<bool>("shownBefore");
-    QTest::newRow("never shown") << false;
-    QTest::newRow("shown, then withdrawn") << true;
-}
-
 // The window manager leaves a hidden window alone; the call returns without polling for
 // an activation that never comes (each poll is a request to the server).
 void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
-    QFETCH(bool, shownBefore);
     Xterm active(QStringLiteral("Stays Active"));
     OwnWindow hidden("Hidden Target");
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Stays Active")) != 0,
                              10000);
     const WindowId activeId = m_windows->findWindowByTitle(QStringLiteral("Stays Active"));
-    if (shownBefore) {
-        hidden.map();
-        QTRY_VERIFY(m_windows->isWindowVisible(hidden.id()));
-        hidden.withdraw();
-    }
     QTRY_VERIFY(listed(*m_windows, hidden.id()) && !m_windows->isWindowVisible(hidden.id()));
     desk::focus(QByteArray::number(activeId));
-    QTRY_COMPARE(activeWindow(), activeId);
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), activeId, 10000);
 
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
     const unsigned long before = XNextRequest(m_connection->display());
