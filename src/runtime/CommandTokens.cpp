@@ -37,9 +37,11 @@ TokenPart takeUntilAngle(QStringView arguments) {
     return part;
 }
 
-RepetitionParts splitRepetition(QStringView arguments) {
+RepetitionParts splitRepetition(QStringView arguments, bool inBody) {
     const TokenPart count = takeUntilAngle(arguments);
-    const TokenPart body = takeUntil(count.rest, EndRepetition);
+    const TokenPart body = inBody
+                               ? TokenPart{count.rest, count.rest.sliced(count.rest.size()), false}
+                               : takeUntil(count.rest, EndRepetition);
     return {count, body.argument, body.rest, body.ended};
 }
 

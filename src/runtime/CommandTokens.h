@@ -45,14 +45,15 @@ inline constexpr QStringView EndRepetition = u"<<ENDREP>>";
 TokenPart takeUntilAngle(QStringView arguments);
 
 // The parts of "<<REP" N ">>" body "<<ENDREP>>", from the text after "<<REP". Without
-// "<<ENDREP>>" the body is the rest of the text.
+// "<<ENDREP>>" the body is the rest of the text. inBody: arguments lie in a repetition's
+// body, which never holds "<<ENDREP>>", so the search for it is left out.
 struct RepetitionParts {
     TokenPart count; // count.rest: the body and everything after it
     QStringView body;
     QStringView rest;
     bool closed; // whether "<<ENDREP>>" ends the body
 };
-RepetitionParts splitRepetition(QStringView arguments);
+RepetitionParts splitRepetition(QStringView arguments, bool inBody = false);
 
 // The parts of "<<LOOKFOR:" title separator "SECS:" N ">>" (or "MINS:"), from the text
 // after "<<LOOKFOR:". Without a unit there is no wait and rest is the text after the
