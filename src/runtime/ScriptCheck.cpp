@@ -52,7 +52,7 @@ private:
                     ScriptPart fixed = ScriptPart::Command);
 
     QStringView literal(QStringView text);
-    QStringView modifier(QStringView text, const ModifierToken& modifier);
+    QStringView modifier(QStringView text, const ModifierToken& modifier, bool inRepetition);
     QStringView command(QStringView text, const CommandToken& command);
     QStringView unknown(QStringView text);
     QStringView delay(QStringView head, QStringView arguments);
@@ -101,7 +101,7 @@ void Walk::region(QStringView text, bool inRepetition) {
         if (!rest.startsWith(u"<<")) {
             rest = literal(rest);
         } else if (const ModifierToken* modifierToken = modifierTokenAt(rest)) {
-            rest = modifier(rest, *modifierToken);
+            rest = modifier(rest, *modifierToken, inRepetition);
         } else if (const KeyToken* key = keyTokenAt(rest, false)) {
             span(rest.first(key->token.size()), ScriptPart::Key);
             rest = rest.sliced(key->token.size());
@@ -153,7 +153,8 @@ QStringView Walk::literal(QStringView text) {
     return text.sliced(firstCharacterLength(text));
 }
 
-QStringView Walk::modifier(QStringView text, const ModifierToken& modifierToken) {
+QStringView Walk::modifier(QStringView text, const ModifierToken& modifierToken,
+                           bool inRepetition) {
     const QStringView token = text.first(modifierToken.token.size());
     span(token, ScriptPart::Modifier);
     const QStringView rest = text.sliced(token.size());
@@ -172,9 +173,10 @@ QStringView Walk::modifier(QStringView text, const ModifierToken& modifierToken)
     }
     if (rest.isEmpty()) {
         mark(token, MarkSeverity::Warning,
-             QStringLiteral("%1 ends the script: its modifier waits for the next key sent, even "
-                            "by a later macro.")
-                 .arg(modifierToken.token));
+             QStringLiteral("%1 ends the %2: its modifier waits for the next key sent, even by "
+                            "a later macro.")
+                 .arg(modifierToken.token,
+                      inRepetition ? QStringLiteral("repeated text") : QStringLiteral("script")));
         return rest;
     }
     const QStringView character = rest.first(firstCharacterLength(rest));

@@ -100,7 +100,7 @@ private slots:
             {{0, 8, W, "applies to nothing"}});
         row("modifier at the end", "ab<<SHIFT>>  ", {{2, 9, W, "ends the script"}});
         row("modifier at the end of a repetition's body", "<<REP2>>a<<ALT>> <<ENDREP>>b",
-            {{9, 7, W, "ends the script"}});
+            {{9, 7, W, "ends the repeated text"}});
         row("prefix character after a modifier", "<<CTRL>>^a", {{0, 9, W, "is not typed"}});
         row("modifier on a line break", "<<CTRL>>\r\nx", {{0, 9, W, "line break"}});
         row("key name in braces", "Press {ENTER} now",
