@@ -78,6 +78,9 @@ bool ScriptMarker::isCheckPending() const {
 void ScriptMarker::check() {
     const QString script = m_editor->document()->toPlainText();
     m_check = runtime::checkScript(script, m_context ? m_context() : runtime::ScriptCheckContext());
+    m_longestMark = 0;
+    for (const runtime::ScriptMark& mark : m_check.marks)
+        m_longestMark = std::max(m_longestMark, mark.length);
     m_rehighlighting = true;
     rehighlight();
     m_rehighlighting = false;
@@ -97,16 +100,18 @@ void ScriptMarker::highlightBlock(const QString& text) {
         if (length > 0)
             setFormat(from, length, partFormat(span->part));
     }
-    // Marks may overlap each other and the spans: each is laid over what is there.
-    for (const runtime::ScriptMark& mark : m_check.marks) {
-        if (mark.position >= end)
-            break;
-        const auto [from, length] = clip(mark.position, std::max<qsizetype>(mark.length, 1));
+    // Marks may overlap each other and the spans: each is laid over what is there. They
+    // are in order of position, and none reaches further back than the longest.
+    const auto firstMark = std::lower_bound(
+        m_check.marks.begin(), m_check.marks.end(), start - m_longestMark,
+        [](const runtime::ScriptMark& mark, qsizetype at) { return mark.position < at; });
+    for (auto mark = firstMark; mark != m_check.marks.end() && mark->position < end; ++mark) {
+        const auto [from, length] = clip(mark->position, mark->length);
         for (int at = from; at < from + length; ++at) {
             QTextCharFormat marked = format(at);
             marked.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-            marked.setUnderlineColor(mark.severity == MarkSeverity::Error ? QColor(Qt::red)
-                                                                          : QColor(0xe0, 0x8a, 0));
+            marked.setUnderlineColor(mark->severity == MarkSeverity::Error ? QColor(Qt::red)
+                                                                           : QColor(0xe0, 0x8a, 0));
             setFormat(at, 1, marked);
         }
     }

@@ -46,6 +46,7 @@ private:
     QTimer* m_timer;
     std::function<runtime::ScriptCheckContext()> m_context;
     runtime::ScriptCheck m_check;
+    qsizetype m_longestMark = 0;
     bool m_rehighlighting = false;
 };
 
