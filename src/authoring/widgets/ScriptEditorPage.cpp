@@ -98,7 +98,7 @@ void ScriptEditorPage::focusEditor() {
 
 void ScriptEditorPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_marker->scheduleCheck();
+    m_marker->refreshContext();
 }
 
 bool ScriptEditorPage::eventFilter(QObject* watched, QEvent* event) {

@@ -63,7 +63,12 @@ ScriptMarker::ScriptMarker(QPlainTextEdit* editor)
 }
 
 void ScriptMarker::setContext(std::function<runtime::ScriptCheckContext()> context) {
-    m_context = std::move(context);
+    m_contextSource = std::move(context);
+    refreshContext();
+}
+
+void ScriptMarker::refreshContext() {
+    m_context = m_contextSource ? m_contextSource() : runtime::ScriptCheckContext();
     scheduleCheck();
 }
 
@@ -77,7 +82,7 @@ bool ScriptMarker::isCheckPending() const {
 
 void ScriptMarker::check() {
     const QString script = m_editor->document()->toPlainText();
-    m_check = runtime::checkScript(script, m_context ? m_context() : runtime::ScriptCheckContext());
+    m_check = runtime::checkScript(script, m_context);
     m_longestMark = 0;
     for (const runtime::ScriptMark& mark : m_check.marks)
         m_longestMark = std::max(m_longestMark, mark.length);

@@ -26,8 +26,10 @@ public:
     explicit ScriptMarker(QPlainTextEdit* editor);
 
     // Where the macro names, the macro's own name and the window-wait separator come
-    // from; asked at every check.
+    // from; asked now and at every refreshContext(), not at every change of the text.
     void setContext(std::function<runtime::ScriptCheckContext()> context);
+    // Asks for the context again and checks soon.
+    void refreshContext();
     // Checks again soon, as after a change of the text.
     void scheduleCheck();
     bool isCheckPending() const;
@@ -44,7 +46,8 @@ private:
 
     QPlainTextEdit* m_editor;
     QTimer* m_timer;
-    std::function<runtime::ScriptCheckContext()> m_context;
+    std::function<runtime::ScriptCheckContext()> m_contextSource;
+    runtime::ScriptCheckContext m_context;
     runtime::ScriptCheck m_check;
     qsizetype m_longestMark = 0;
     bool m_rehighlighting = false;
