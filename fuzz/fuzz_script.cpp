@@ -1,7 +1,9 @@
-// Key scripts of any content, run as an advanced macro on the fake platform with the
-// manual clock (no real waits). The macro can run itself and a program macro through
-// <<RUN:. Errors must be RuntimeErrors; afterwards no injected key is held, TokensOnly is
-// off and the trigger poll is on.
+// Key scripts of any content and length, run as an advanced macro on the fake platform
+// with the manual clock (no real waits). The macro can run itself and a program macro
+// through <<RUN:. Errors must be RuntimeErrors; a script still running after its share of
+// event passes is stopped at one. Afterwards no injected key is held, TokensOnly is off
+// and the trigger poll is on. A loop that makes no event passes runs into libFuzzer's
+// -timeout.
 #include "platform/RuntimeError.h"
 #include "runtime/ScriptFixture.h"
 
@@ -19,23 +21,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 namespace {
 
-// Counts of four or more digits make single inputs run for seconds (a repetition of
-// thousands of runs); smaller ones cover the same code.
-bool hasLongNumber(const std::uint8_t* data, std::size_t size) {
-    int digits = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        digits = data[i] >= '0' && data[i] <= '9' ? digits + 1 : 0;
-        if (digits >= 4)
-            return true;
-    }
-    return false;
-}
+// Event passes allowed per input. Every step of a script's loops makes one, so this
+// bounds the time of inputs such as repetitions of billions of runs; delays cost nothing
+// on the manual clock.
+constexpr int kPassesPerInput = 20000;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > 512 || hasLongNumber(data, size))
-        return -1;
     static testing::ScriptFixture* f = [] {
         auto* fixture = new testing::ScriptFixture;
         fixture->addMacro(QStringLiteral("m"), 4);
@@ -44,14 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fixture->prompt.whileShown = [fixture] { fixture->prompt.answers = {"a^{TAB}"}; };
         return fixture;
     }();
+    // Nothing of an earlier input accumulates: an input may run billions of steps.
+    f->manualClock.restart();
     f->fake.keyboard.events.clear();
+    f->fake.shell.calls.clear();
+    f->fake.windows.foregroundRequests.clear();
+    f->fake.windows.enumerations = 0;
+    f->prompt.prompts.clear();
     f->keyState = {};
     f->writeFile(QStringLiteral("m1.key"),
                  QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    f->manualClock.limitPasses(kPassesPerInput);
     try {
         f->dispatcher.processHotKey(1);
     } catch (const RuntimeError&) {
         // an error ends the macro, as it should
+    } catch (const runtime::ManualEventClock::OutOfPasses&) {
+        // still running: stopped at an event pass, as an event that ends the program would
     }
     if (f->sendKey.tokensOnly() || !f->triggerTimer.isActive())
         std::abort();

@@ -1,6 +1,7 @@
 // Prints what waiting costs the processor: a script delay and a window wait on the real
-// event loop, with a timer firing every 50 ms as the trigger poll would; and how fast
-// the interpreter types literal text on the fake keyboard.
+// event loop, with a timer firing every 50 ms as the trigger poll would; how often an
+// empty repetition of millions of runs lets that timer through; and how fast the
+// interpreter types literal text on the fake keyboard.
 #include "runtime/ScriptFixture.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     measure("<<SECS2>>", "<<SECS2>>");
     measure("<<LOOKFOR:none~~SECS:3>>", "<<LOOKFOR:none~~SECS:3>>");
+    measure("<<REP20000000>><<ENDREP>>", "<<REP20000000>><<ENDREP>>");
 
     testing::ScriptFixture f;
     const QByteArray text = QByteArray("The quick brown fox, 42 times! ").repeated(200);

@@ -358,6 +358,11 @@ void WizardLogic::endEditScript() {
     m_nameAtSave = nullptr;
 }
 
+runtime::ScriptCheckContext WizardLogic::scriptCheckContext() {
+    return {m_services.existingMacroNames ? m_services.existingMacroNames() : QStringList(),
+            m_nameAtSave ? m_nameAtSave() : m_fields.name, m_catalogue.waitForSeparator()};
+}
+
 void WizardLogic::cmdSaveClick() {
     const QString name = m_nameAtSave ? m_nameAtSave() : m_flags.editedScriptName;
     const QString path = m_catalogue.macroFilePath(name, QStringLiteral(".key"));

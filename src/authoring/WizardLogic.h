@@ -4,6 +4,7 @@
 #include "authoring/WizardServices.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/Platform.h"
+#include "runtime/ScriptCheck.h"
 
 #include <QObject>
 #include <QString>
@@ -103,6 +104,11 @@ public:
     bool beginEditScript(std::function<QString()> nameAtSave);
     void endEditScript();
     void cmdSaveClick();
+
+    // What the script editor checks the script against: the macros of the catalogue, the
+    // name the macro will have (the name page's, or in edit mode the name it is saved
+    // under) and the window-wait separator.
+    runtime::ScriptCheckContext scriptCheckContext();
 
 signals:
     // Anything shown changed: the window shows the current state again.

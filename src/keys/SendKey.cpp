@@ -48,8 +48,8 @@ std::u32string keyCharacters(QStringView text, qsizetype limit = MaxKeyStringLen
     return keys;
 }
 
-std::optional<std::uint8_t> lookUpKeyName(const QString& name) {
-    QString upper = name;
+std::optional<std::uint8_t> lookUpKeyName(QStringView name) {
+    QString upper = name.toString();
     for (QChar& c : upper)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 'a' + 'A');
@@ -60,13 +60,25 @@ std::optional<std::uint8_t> lookUpKeyName(const QString& name) {
 }
 
 [[noreturn]] void invalidToken() {
-    throw RuntimeError(QStringLiteral("Invalid token"));
+    throw RuntimeError(invalidTokenMessage());
 }
 [[noreturn]] void noClosingBrackets() {
-    throw RuntimeError(QStringLiteral("No Closing brackets"));
+    throw RuntimeError(noClosingBracketsMessage());
 }
 
 } // namespace
+
+bool isKeyName(QStringView name) {
+    return lookUpKeyName(name).has_value();
+}
+
+QString invalidTokenMessage() {
+    return QStringLiteral("Invalid token");
+}
+
+QString noClosingBracketsMessage() {
+    return QStringLiteral("No Closing brackets");
+}
 
 SendKey::SendKey(platform::Keyboard& keyboard, SendKeyState& state)
     : m_keyboard(keyboard), m_state(state) {}

@@ -15,6 +15,12 @@ namespace quillet::keys {
 // The longest key string, in characters; longer texts are cut to their first characters.
 inline constexpr qsizetype MaxKeyStringLength = 255;
 
+// Whether name, in any letter case, names a special key in braces ("ENTER" for {ENTER}).
+bool isKeyName(QStringView name);
+// The errors send() raises for a brace or a brace name it cannot use.
+QString invalidTokenMessage();
+QString noClosingBracketsMessage();
+
 // What every synthesizer of the process shares and what survives from one send() to the
 // next: the TokensOnly switch and the modifiers waiting for the next key.
 struct SendKeyState {

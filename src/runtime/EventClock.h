@@ -22,6 +22,10 @@ public:
     virtual void processEventsUntil(qint64 deadline) = 0;
     // Sleeps until events arrive and handles them.
     virtual void waitForEvents() = 0;
+    // Called at every step of a script's loops, which may run without end: handles the
+    // pending events unless that was done a moment ago, so that the program answers (its
+    // tray, its windows, a request to end) however long a script runs.
+    virtual void keepResponsive() = 0;
 };
 
 } // namespace quillet::runtime

@@ -96,11 +96,11 @@ QStringView trimmedControl(QStringView text) {
 TokenPart takeUntil(QStringView text, QStringView marker) {
     const qsizetype at = text.indexOf(marker);
     if (at < 0)
-        return {text, text.sliced(text.size())};
-    return {text.first(at), text.sliced(at + marker.size())};
+        return {text, text.sliced(text.size()), false};
+    return {text.first(at), text.sliced(at + marker.size()), true};
 }
 
-int wholeNumber(QStringView text) {
+std::optional<int> parseWholeNumber(QStringView text) {
     const bool negative = text.startsWith(u'-');
     const QStringView digits = negative || text.startsWith(u'+') ? text.sliced(1) : text;
     const qint64 limit = qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
@@ -114,8 +114,19 @@ int wholeNumber(QStringView text) {
         valid = value <= limit;
     }
     if (!valid)
-        throw RuntimeError(QStringLiteral("\"%1\" is not a valid whole number.").arg(text));
+        return std::nullopt;
     return static_cast<int>(negative ? -value : value);
+}
+
+QString notWholeNumberMessage(QStringView text) {
+    return QStringLiteral("\"%1\" is not a valid whole number.").arg(text);
+}
+
+int wholeNumber(QStringView text) {
+    const std::optional<int> value = parseWholeNumber(text);
+    if (!value)
+        throw RuntimeError(notWholeNumberMessage(text));
+    return *value;
 }
 
 } // namespace quillet::runtime

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace quillet::runtime {
 
 // Whether text starts with token, the letters a to z of text compared without regard to
@@ -40,11 +42,16 @@ QStringView trimmedControl(QStringView text);
 struct TokenPart {
     QStringView argument;
     QStringView rest;
+    bool ended; // whether the marker was found
 };
 TokenPart takeUntil(QStringView text, QStringView marker);
 
-// A count written in a token: decimal digits with an optional sign, nothing else.
-// Anything else raises a RuntimeError naming the text.
+// A count written in a token: decimal digits with an optional sign, nothing else, within
+// the range of int; nothing for anything else.
+std::optional<int> parseWholeNumber(QStringView text);
+// The error raised for a count that parseWholeNumber refuses.
+QString notWholeNumberMessage(QStringView text);
+// The count, or a RuntimeError with notWholeNumberMessage.
 int wholeNumber(QStringView text);
 
 } // namespace quillet::runtime

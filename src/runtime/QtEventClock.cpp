@@ -14,6 +14,12 @@ QtEventClock::QtEventClock() {
 
 void QtEventClock::processEvents() {
     QCoreApplication::processEvents();
+    m_lastPass = now();
+}
+
+void QtEventClock::keepResponsive() {
+    if (now() - m_lastPass >= ResponsivePassMs)
+        processEvents();
 }
 
 void QtEventClock::processEventsUntil(qint64 deadline) {
@@ -29,10 +35,12 @@ void QtEventClock::processEventsUntil(qint64 deadline) {
             wake.start(static_cast<int>(std::min<qint64>(left, INT_MAX)));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    m_lastPass = now();
 }
 
 void QtEventClock::waitForEvents() {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    m_lastPass = now();
 }
 
 } // namespace quillet::runtime

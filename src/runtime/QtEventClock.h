@@ -16,9 +16,15 @@ public:
     void processEvents() override;
     void processEventsUntil(qint64 deadline) override;
     void waitForEvents() override;
+    // An event pass at most every ResponsivePassMs: a pass costs far more than a step of
+    // a script that types nothing, such as an empty repetition.
+    void keepResponsive() override;
+
+    static constexpr qint64 ResponsivePassMs = 10;
 
 private:
     QElapsedTimer m_clock;
+    qint64 m_lastPass = 0;
 };
 
 } // namespace quillet::runtime

@@ -4,6 +4,7 @@
 #include "keys/SendKey.h"
 #include "platform/RuntimeError.h"
 #include "platform/WindowSystem.h"
+#include "runtime/CommandTokens.h"
 #include "runtime/DateTimeTokens.h"
 #include "runtime/EventClock.h"
 #include "runtime/KeyTokens.h"
@@ -38,12 +39,7 @@ class RunNesting {
 public:
     RunNesting(int& depth, const QString& name) : m_depth(depth) {
         if (m_depth >= ScriptInterpreter::MaxRunNesting)
-            throw RuntimeError(
-                QStringLiteral("The macro \"%1\" was not run: macros started one another with "
-                               "<<RUN: more than %2 levels deep, which looks like a macro that "
-                               "runs itself. All macros of this chain were stopped.")
-                    .arg(name)
-                    .arg(ScriptInterpreter::MaxRunNesting));
+            throw RuntimeError(ScriptInterpreter::runawayRunMessage(name));
         ++m_depth;
     }
     ~RunNesting() { --m_depth; }
@@ -54,30 +50,15 @@ private:
     int& m_depth;
 };
 
-// "<<SECS" and the others end at their first ">" and swallow one more character.
-TokenPart takeUntilAngle(QStringView text) {
-    TokenPart part = takeUntil(text, u">");
-    part.rest = part.rest.mid(1);
-    return part;
-}
-
 } // namespace
 
-const ScriptInterpreter::CommandToken ScriptInterpreter::kCommands[] = {
-    {u"<<SECS", &ScriptInterpreter::delaySeconds},
-    {u"<<MINS", &ScriptInterpreter::delayMinutes},
-    {u"<<REP", &ScriptInterpreter::repetition},
-    {u"<<SHORTDATE>>", &ScriptInterpreter::shortDate},
-    {u"<<LONGDATE>>", &ScriptInterpreter::longDate},
-    {u"<<SHORTTIME>>", &ScriptInterpreter::shortTime},
-    {u"<<LONGTIME>>", &ScriptInterpreter::longTime},
-    {u"<<INPUT:", &ScriptInterpreter::input},
-    {u"<<WRITEVALUE>>", &ScriptInterpreter::writeValue},
-    {u"<<RUN:", &ScriptInterpreter::run},
-    {u"<<LOOKFOR:", &ScriptInterpreter::lookFor},
-    {u"<<FOCUS:", &ScriptInterpreter::focus},
-    {u"<<EXECUTE:", &ScriptInterpreter::execute},
-};
+QString ScriptInterpreter::runawayRunMessage(const QString& name) {
+    return QStringLiteral("The macro \"%1\" was not run: macros started one another with "
+                          "<<RUN: more than %2 levels deep, which looks like a macro that "
+                          "runs itself. All macros of this chain were stopped.")
+        .arg(name)
+        .arg(MaxRunNesting);
+}
 
 ScriptInterpreter::ScriptInterpreter(const ScriptContext& context)
     : m_sendKey(context.sendKey), m_catalogue(context.catalogue), m_dispatcher(context.dispatcher),
@@ -100,6 +81,7 @@ void ScriptInterpreter::sendKeys(QStringView text) {
     QStringView rest = trimmedControl(text);
     m_sendKey.prepareToType(rest);
     while (!rest.isEmpty()) {
+        m_clock.keepResponsive();
         if (rest.startsWith(u"<<")) {
             rest = processToken(rest);
             continue;
@@ -119,9 +101,13 @@ void ScriptInterpreter::sendCharacterAlone(QStringView character) {
     }
 }
 
+// Repetitions run as long as they are told, even nested ones that would take years:
+// every step keeps the program responsive, so its tray works and SIGTERM ends it.
 void ScriptInterpreter::repMac(int count, QStringView body) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        m_clock.keepResponsive();
         sendKeys(body);
+    }
 }
 
 QStringView ScriptInterpreter::processToken(QStringView text) {
@@ -138,10 +124,41 @@ QStringView ScriptInterpreter::processToken(QStringView text) {
         m_sendKey.send(key->keyString);
         return text.sliced(key->token.size());
     }
-    for (const CommandToken& command : kCommands)
-        if (startsWithToken(text, command.token))
-            return (this->*command.perform)(text.sliced(command.token.size()));
+    if (const CommandToken* command = commandTokenAt(text))
+        return perform(command->kind, text.sliced(command->token.size()));
     return text.sliced(2); // not a token: what follows "<<" is typed
+}
+
+QStringView ScriptInterpreter::perform(CommandKind command, QStringView arguments) {
+    switch (command) {
+    case CommandKind::DelaySeconds:
+        return delay(arguments, ScriptWaits::Unit::Seconds);
+    case CommandKind::DelayMinutes:
+        return delay(arguments, ScriptWaits::Unit::Minutes);
+    case CommandKind::Repetition:
+        return repetition(arguments);
+    case CommandKind::ShortDate:
+        return typeDateTime(DateTimeToken::ShortDate, arguments);
+    case CommandKind::LongDate:
+        return typeDateTime(DateTimeToken::LongDate, arguments);
+    case CommandKind::ShortTime:
+        return typeDateTime(DateTimeToken::ShortTime, arguments);
+    case CommandKind::LongTime:
+        return typeDateTime(DateTimeToken::LongTime, arguments);
+    case CommandKind::Input:
+        return input(arguments);
+    case CommandKind::WriteValue:
+        return writeValue(arguments);
+    case CommandKind::Run:
+        return run(arguments);
+    case CommandKind::LookFor:
+        return lookFor(arguments);
+    case CommandKind::Focus:
+        return focus(arguments);
+    case CommandKind::Execute:
+        return execute(arguments);
+    }
+    return arguments;
 }
 
 QStringView ScriptInterpreter::sendModifiedKey(QStringView text, const ModifierToken& modifier) {
@@ -158,49 +175,20 @@ QStringView ScriptInterpreter::delay(QStringView arguments, ScriptWaits::Unit un
     return part.rest;
 }
 
-QStringView ScriptInterpreter::delaySeconds(QStringView arguments) {
-    return delay(arguments, ScriptWaits::Unit::Seconds);
-}
-
-QStringView ScriptInterpreter::delayMinutes(QStringView arguments) {
-    return delay(arguments, ScriptWaits::Unit::Minutes);
-}
-
 // A repetition without "<<ENDREP>>" repeats the rest of the script.
 QStringView ScriptInterpreter::repetition(QStringView arguments) {
-    const TokenPart count = takeUntilAngle(arguments);
-    const int times = wholeNumber(count.argument);
-    const TokenPart body = takeUntil(count.rest, u"<<ENDREP>>");
-    repMac(times, body.argument);
-    return body.rest;
+    const RepetitionParts parts = splitRepetition(arguments);
+    repMac(wholeNumber(parts.count.argument), parts.body);
+    return parts.rest;
 }
 
-QStringView ScriptInterpreter::shortDate(QStringView arguments) {
-    m_sendKey.send(
-        formatDateTimeToken(DateTimeToken::ShortDate, m_clock.localDateTime(), QLocale::system()));
-    return arguments;
-}
-
-QStringView ScriptInterpreter::longDate(QStringView arguments) {
-    m_sendKey.send(
-        formatDateTimeToken(DateTimeToken::LongDate, m_clock.localDateTime(), QLocale::system()));
-    return arguments;
-}
-
-QStringView ScriptInterpreter::shortTime(QStringView arguments) {
-    m_sendKey.send(
-        formatDateTimeToken(DateTimeToken::ShortTime, m_clock.localDateTime(), QLocale::system()));
-    return arguments;
-}
-
-QStringView ScriptInterpreter::longTime(QStringView arguments) {
-    m_sendKey.send(
-        formatDateTimeToken(DateTimeToken::LongTime, m_clock.localDateTime(), QLocale::system()));
+QStringView ScriptInterpreter::typeDateTime(DateTimeToken token, QStringView arguments) {
+    m_sendKey.send(formatDateTimeToken(token, m_clock.localDateTime(), QLocale::system()));
     return arguments;
 }
 
 QStringView ScriptInterpreter::input(QStringView arguments) {
-    const TokenPart prompt = takeUntil(arguments, u">>");
+    const TokenPart prompt = takeUntil(arguments, TokenEnd);
     const platform::WindowId typingInto = m_windows.foregroundWindow();
     m_inputValue = m_prompt.askValue(prompt.argument.toString());
     if (typingInto)
@@ -237,48 +225,27 @@ void ScriptInterpreter::waitForPlayback() {
 }
 
 // The separator is read afresh each time. A separator of any length is removed whole.
+// Without a separator the token has no title: there is no wait, and the text after
+// "<<LOOKFOR:" is typed rather than taken as a title and dropped.
 QStringView ScriptInterpreter::lookFor(QStringView arguments) {
     const QString separator = m_catalogue.waitForSeparator();
-    const TokenPart title = takeUntil(arguments, separator);
-    for (const auto& [word, unit] : {std::pair{u"SECS:", ScriptWaits::Unit::Seconds},
-                                     std::pair{u"MINS:", ScriptWaits::Unit::Minutes}}) {
-        const QStringView wordView(word);
-        if (startsWithToken(title.rest, wordView)) {
-            const TokenPart count = takeUntil(title.rest.sliced(wordView.size()), u">>");
-            m_waits.waitForWindow(title.argument.toString(), unit, wholeNumber(count.argument));
-            return count.rest;
-        }
-    }
-    return title.rest; // no unit: no wait, and the rest is typed
+    const LookForParts parts = splitLookFor(arguments, separator);
+    if (parts.unit) // no unit: no wait, and the rest is typed
+        m_waits.waitForWindow(parts.title.argument.toString(), *parts.unit,
+                              wholeNumber(parts.count));
+    return parts.rest;
 }
 
 QStringView ScriptInterpreter::focus(QStringView arguments) {
-    const QStringView title = takeUntil(arguments, u">").argument;
-    m_waits.focus(title.toString());
-    return takeUntil(arguments, u">>").rest;
+    const FocusParts parts = splitFocus(arguments);
+    m_waits.focus(parts.title.toString());
+    return parts.rest;
 }
 
-// With "~~" anywhere after the token, the command ends at the first "~~" and the
-// parameters at the next (or at ">>" when there is no second one); the folder then runs
-// to ">>". Without "~~" the command runs to ">>".
 QStringView ScriptInterpreter::execute(QStringView arguments) {
-    const QStringView separator = u"~~";
-    if (!arguments.contains(separator)) {
-        const TokenPart command = takeUntil(arguments, u">>");
-        m_waits.execute(command.argument.toString(), {}, {});
-        return command.rest;
-    }
-    const TokenPart command = takeUntil(arguments, separator);
-    if (!command.rest.contains(separator)) {
-        const TokenPart parameters = takeUntil(command.rest, u">>");
-        m_waits.execute(command.argument.toString(), parameters.argument.toString(), {});
-        return parameters.rest;
-    }
-    const TokenPart parameters = takeUntil(command.rest, separator);
-    const TokenPart folder = takeUntil(parameters.rest, u">>");
-    m_waits.execute(command.argument.toString(), parameters.argument.toString(),
-                    folder.argument.toString());
-    return folder.rest;
+    const ExecuteParts parts = splitExecute(arguments);
+    m_waits.execute(parts.command.toString(), parts.parameters.toString(), parts.folder.toString());
+    return parts.rest;
 }
 
 } // namespace quillet::runtime

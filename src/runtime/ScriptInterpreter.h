@@ -25,6 +25,8 @@ class EventClock;
 class MacroDispatcher;
 class ValuePrompt;
 struct ModifierToken;
+enum class CommandKind;
+enum class DateTimeToken;
 
 // What the interpreter works with; all of it outlives the interpreter.
 struct ScriptContext {
@@ -48,11 +50,15 @@ struct ScriptContext {
 //
 // A command token whose end marker is missing takes the rest of the script as its
 // argument, so a script that ends in "<<SECS5" still waits; a repetition without
-// "<<ENDREP>>" repeats the rest of the script.
+// "<<ENDREP>>" repeats the rest of the script. A window wait without its separator waits
+// for nothing, and the rest is typed.
 class ScriptInterpreter : public ScriptRunner {
 public:
     // How deep <<RUN: may nest before the macro is stopped as running without end.
     static constexpr int MaxRunNesting = 32;
+    // The error that stops a chain of <<RUN: nested deeper than that, named after the
+    // macro it would have run.
+    static QString runawayRunMessage(const QString& name);
 
     explicit ScriptInterpreter(const ScriptContext& context);
 
@@ -68,24 +74,13 @@ public:
     const QString& inputValue() const { return m_inputValue; }
 
 private:
-    using Command = QStringView (ScriptInterpreter::*)(QStringView arguments);
-    struct CommandToken {
-        QStringView token;
-        Command perform;
-    };
-    static const CommandToken kCommands[];
-
     QStringView processToken(QStringView text);
     QStringView sendModifiedKey(QStringView text, const ModifierToken& modifier);
     void sendCharacterAlone(QStringView character);
+    QStringView perform(CommandKind command, QStringView arguments);
 
-    QStringView delaySeconds(QStringView arguments);
-    QStringView delayMinutes(QStringView arguments);
     QStringView repetition(QStringView arguments);
-    QStringView shortDate(QStringView arguments);
-    QStringView longDate(QStringView arguments);
-    QStringView shortTime(QStringView arguments);
-    QStringView longTime(QStringView arguments);
+    QStringView typeDateTime(DateTimeToken token, QStringView arguments);
     QStringView input(QStringView arguments);
     QStringView writeValue(QStringView arguments);
     QStringView run(QStringView arguments);

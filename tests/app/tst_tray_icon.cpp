@@ -55,6 +55,14 @@ std::optional<TreeWindow> iconInTray() {
     return std::nullopt;
 }
 
+// Clicks the middle of the icon, once or twice in a row.
+void clickIcon(const TreeWindow& icon, int clicks) {
+    run(QStringLiteral("xdotool"),
+        {"mousemove", "--window", QString::fromLatin1(icon.id),
+         QString::number(icon.onScreen.width() / 2), QString::number(icon.onScreen.height() / 2),
+         "click", "--repeat", QString::number(clicks), "--delay", "80", "1"});
+}
+
 QByteArray visibleListWindow() {
     return run(QStringLiteral("xdotool"),
                {"search", "--onlyvisible", "--name", "^Velmora Quillet$"})
@@ -93,21 +101,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((icon = iconInTray()).has_value(), 10000);
         QVERIFY2(visibleListWindow().isEmpty(), "the list window shows before it is asked for");
 
-        const QString x = QString::number(icon->onScreen.width() / 2);
-        const QString y = QString::number(icon->onScreen.height() / 2);
-        const QStringList onIcon{"mousemove", "--window", QString::fromLatin1(icon->id), x, y};
         // A single click does nothing.
-        run(QStringLiteral("xdotool"), onIcon + QStringList{"click", "1"});
+        clickIcon(*icon, 1);
         QTest::qWait(800);
         QVERIFY2(visibleListWindow().isEmpty(), "a single click opened the list window");
-        run(QStringLiteral("xdotool"),
-            onIcon + QStringList{"click", "--repeat", "2", "--delay", "80", "1"});
+        clickIcon(*icon, 2);
         QTRY_VERIFY_WITH_TIMEOUT(!visibleListWindow().isEmpty(), 5000);
 
         // Nothing was saved yet: the window comes up on the screen, centred.
         const QByteArray shape =
             run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", visibleListWindow()});
         QVERIFY2(shape.contains("X=") && !shape.contains("X=-"), shape.constData());
+    }
+
+    // A window trigger starts a script that would loop for years; meanwhile the icon still
+    // opens the list window, and the end of the session (cleanup) still ends the program.
+    void iconWorksWhileARunawayScriptRuns() {
+        std::optional<TreeWindow> icon;
+        QTRY_VERIFY_WITH_TIMEOUT((icon = iconInTray()).has_value(), 10000);
+        const QString marker = m_config.filePath(QStringLiteral("started"));
+        QFile script(m_config.filePath(QStringLiteral("quillet/Runaway.key")));
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("<<EXECUTE:touch~~\"" + marker.toUtf8() +
+                     "\"~~>><<REP2000000000>><<REP2000000000>><<ENDREP>>");
+        script.close();
+        // The catalogue is read afresh at every trigger poll.
+        QFile catalogue(m_config.filePath(QStringLiteral("quillet/macros.ini")));
+        QVERIFY(catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        catalogue.write("[Main]\nEntries=1\nFirstRun=0\n[Macro1]\nName=Runaway\nType=4\n"
+                        "FileName=Runaway.key\nTrigger=Runaway Trigger\n");
+        catalogue.close();
+        QProcess xterm;
+        xterm.start(QStringLiteral("xterm"), {"-title", "Runaway Trigger", "-e", "sleep", "600"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+
+        clickIcon(*icon, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleListWindow().isEmpty(), 10000);
+        xterm.kill();
+        xterm.waitForFinished();
     }
 };
 

@@ -1,4 +1,6 @@
 #include "WizardFixture.h"
+#include "authoring/widgets/ScriptEditorPage.h"
+#include "authoring/widgets/ScriptMarker.h"
 #include "support/FileWritesFail.h"
 
 #include <QFile>
@@ -35,6 +37,7 @@ private slots:
     void enterDoesNothingInEditMode();
     void newMacroAfterEditModeHasTheWizardLook();
     void closingTheEditorLeavesThePropertiesGuards();
+    void scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave();
 };
 
 void TestEditScript::saveWritesTheNewNameAndDropsTheOld() {
@@ -168,6 +171,31 @@ void TestEditScript::closingTheEditorLeavesThePropertiesGuards() {
     // A recording of the properties dialog can still be stopped by the hot key.
     QVERIFY(f.fake.hotKeys.press(platform::ModShift | platform::ModControl, platform::vk::F12));
     QCOMPARE(f.propertiesStops, 1);
+}
+
+// A <<RUN: of the name the script is saved under runs the macro itself; other names are
+// looked up in the catalogue; the window-wait separator is the catalogue's.
+void TestEditScript::scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave() {
+    WizardFixture f;
+    f.catalogue.file().writeString(QStringLiteral("Main"), QStringLiteral("WaitForSeparator"),
+                                   QStringLiteral("##"));
+    f.existingNames = QStringList{QStringLiteral("Old"), QStringLiteral("Backup")};
+    const QByteArray script = "<<RUN:backup>><<RUN:renamed>><<LOOKFOR:T##SECS:1>><<RUN:Gone>>";
+    writeFile(f.folderFile(QStringLiteral("Old.key")), script);
+    f.flags.editedScriptName = QStringLiteral("Old");
+    QStringList marked;
+    QTimer::singleShot(0, [&] {
+        authoring::ScriptMarker* marker = f.wizard.pages().pnlManualKeys->marker();
+        QVERIFY(QTest::qWaitFor([&] { return !marker->isCheckPending(); }));
+        for (const runtime::ScriptMark& mark : marker->lastCheck().marks)
+            marked.append(QString::fromUtf8(script.mid(mark.position, mark.length)));
+        f.click("cmdCancel");
+    });
+    QVERIFY(f.wizard.editScript([] { return QStringLiteral("Renamed"); }));
+    QCOMPARE(marked, (QStringList{"renamed", "Gone"}));
+
+    f.wizard.logic().fields().name = QStringLiteral("Fresh");
+    QCOMPARE(f.wizard.logic().scriptCheckContext().ownName, QStringLiteral("Fresh"));
 }
 
 QTEST_MAIN(TestEditScript)

@@ -118,6 +118,7 @@ private slots:
     void hiddenWindowsAreListedButNotVisible();
     void searchesOfAnUnchangedDesktopAskTheServerNothing();
     void bringsAWindowToTheFront();
+    void focusingAHiddenWindowDoesNotWait();
     void scriptFocusesAWindowAndTypesIntoIt();
     void scriptWaitEndsWhenTheWindowAppears();
 
@@ -234,6 +235,26 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
     QCOMPARE(m_windows->foregroundWindow(), firstId);
     // Topmost windows come first.
     QTRY_VERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
+}
+
+// The window manager leaves a hidden window alone; the call returns without polling for
+// an activation that never comes (each poll is a request to the server).
+void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
+    Xterm active(QStringLiteral("Stays Active"));
+    OwnWindow hidden("Hidden Target");
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Stays Active")) != 0,
+                             10000);
+    const WindowId activeId = m_windows->findWindowByTitle(QStringLiteral("Stays Active"));
+    QTRY_VERIFY(listed(*m_windows, hidden.id()) && !m_windows->isWindowVisible(hidden.id()));
+    desk::focus(QByteArray::number(activeId));
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), activeId, 10000);
+
+    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
+    const unsigned long before = XNextRequest(m_connection->display());
+    QCOMPARE(fixture.runScript("<<FOCUS:Hidden Target>>"), QString());
+    const unsigned long requests = XNextRequest(m_connection->display()) - before;
+    QVERIFY2(requests < 20, qPrintable(QStringLiteral("%1 requests").arg(requests)));
+    QCOMPARE(activeWindow(), activeId);
 }
 
 void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {

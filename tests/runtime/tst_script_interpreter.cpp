@@ -138,6 +138,27 @@ private slots:
         QVERIFY(f->finish.reports.isEmpty());
     }
 
+    // Repetitions that would run for years, typing nothing: events are still handled at
+    // every step (each pass here is one step; the thousand-and-first ends the run, as an
+    // event that ends the program would).
+    void runawayLoopsHandleEvents_data() {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("empty body") << QByteArray("<<REP2000000000>><<ENDREP>>");
+        QTest::newRow("blank body") << QByteArray("<<REP2000000000>> \r\n<<ENDREP>>");
+        QTest::newRow("nested without end")
+            << QByteArray("<<REP2000000000>><<REP2000000000>><<ENDREP>>");
+        QTest::newRow("body that types nothing")
+            << QByteArray("<<REP2000000000>><<RUN:nothing>><<FOCUS:none>><<ENDREP>>");
+    }
+    void runawayLoopsHandleEvents() {
+        QFETCH(QByteArray, script);
+        const int macro = f->addMacro(QStringLiteral("main"), 4, script);
+        f->manualClock.limitPasses(1000);
+        QVERIFY_THROWS_EXCEPTION(runtime::ManualEventClock::OutOfPasses,
+                                 f->dispatcher.processHotKey(macro));
+        QCOMPARE(f->typed(), QString());
+    }
+
     void readsScriptFiles_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");

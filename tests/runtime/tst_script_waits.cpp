@@ -150,8 +150,16 @@ private slots:
                                  << qint64(-1) << 0 << qint64(0) << "x";
         QTest::newRow("no unit") << QByteArray("<<LOOKFOR:Calc~~abc>>") << "Other" << true
                                  << qint64(-1) << 0 << qint64(0) << "abc>>";
+        // Without a separator there is no title: no wait, and the rest of the script is
+        // typed, not dropped.
         QTest::newRow("no separator") << QByteArray("<<LOOKFOR:Calc>>x") << "Other" << true
-                                      << qint64(-1) << 0 << qint64(0) << "";
+                                      << qint64(-1) << 0 << qint64(0) << "Calc>>x";
+        QTest::newRow("blank for a separator")
+            << QByteArray("<<LOOKFOR:Target SECS:5>>x") << "Target" << true << qint64(-1) << 0
+            << qint64(0) << "Target SECS:5>>x";
+        QTest::newRow("separator further on")
+            << QByteArray("<<LOOKFOR:Calc>>x~~SECS:2>>y") << "Other" << true << qint64(-1) << 2
+            << qint64(2000) << "y";
         const QString longTitle(260, u'T');
         QTest::newRow("long title never matches whole")
             << ("<<LOOKFOR:" + longTitle.toUtf8() + "~~SECS:2>>") << longTitle << true << qint64(-1)

@@ -1,5 +1,6 @@
 #include "authoring/widgets/ScriptEditorPage.h"
 
+#include "authoring/widgets/ScriptMarker.h"
 #include "authoring/widgets/WizardPages.h"
 
 #include <QGridLayout>
@@ -41,6 +42,7 @@ ScriptEditorPage::ScriptEditorPage(HintPresenter& hints, StepDialogs& steps, QWi
     m_mmoManKeys = new QPlainTextEdit;
     m_mmoManKeys->setObjectName(QStringLiteral("mmoManKeys"));
     m_mmoManKeys->installEventFilter(this);
+    m_marker = new ScriptMarker(m_mmoManKeys);
     layout->addWidget(m_mmoManKeys, 1);
 
     auto* buttons = new QGridLayout;
@@ -92,6 +94,11 @@ void ScriptEditorPage::insertToken(const QString& text) {
 
 void ScriptEditorPage::focusEditor() {
     m_mmoManKeys->setFocus();
+}
+
+void ScriptEditorPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_marker->refreshContext();
 }
 
 bool ScriptEditorPage::eventFilter(QObject* watched, QEvent* event) {

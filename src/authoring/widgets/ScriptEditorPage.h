@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace quillet::authoring {
 
+class ScriptMarker;
+
 // The script editor page pnlManualKeys: the script field mmoManKeys and the six buttons
 // that insert tokens at its caret. Enter in the field does not start a line: it is
 // reported as enterPressed() for the window's default button.
@@ -18,6 +20,8 @@ public:
     ScriptEditorPage(HintPresenter& hints, StepDialogs& steps, QWidget* parent = nullptr);
 
     QPlainTextEdit* editor() const { return m_mmoManKeys; }
+    // Colours the script and marks its mistakes.
+    ScriptMarker* marker() const { return m_marker; }
     ScriptEditorLogic& logic() { return m_logic; }
 
     void insertToken(const QString& text) override;
@@ -28,6 +32,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The macro's name or the catalogue may have changed since the last showing.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPushButton* menuButton(const char* objectName, const QString& caption,
@@ -36,6 +42,7 @@ private:
 
     ScriptEditorLogic m_logic;
     QPlainTextEdit* m_mmoManKeys = nullptr;
+    ScriptMarker* m_marker = nullptr;
 };
 
 } // namespace quillet::authoring

@@ -3,6 +3,7 @@
 #include "authoring/widgets/FileChoosers.h"
 #include "authoring/widgets/HotKeyEdit.h"
 #include "authoring/widgets/ScriptEditorPage.h"
+#include "authoring/widgets/ScriptMarker.h"
 #include "authoring/widgets/WindowShowing.h"
 #include "authoring/widgets/WizardPages.h"
 #include "listwin/HelpKeyFilter.h"
@@ -68,6 +69,7 @@ TfrmWizard::TfrmWizard(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFla
             [this](bool visible) { setWindowShown(this, visible); });
     connect(&m_logic.recording(), &WizardRecording::focusScratchRequested, this,
             [this] { m_pages->mmoKeys->setFocus(); });
+    m_pages->pnlManualKeys->marker()->setContext([this] { return m_logic.scriptCheckContext(); });
     m_chooseFile = [this] { return chooseProgramFile(this); };
     m_chooseFolder = [this] { return chooseFolder(this); };
     new listwin::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });

@@ -268,6 +268,17 @@ bool X11WindowSystem::isWindowVisible(WindowId id) {
            attributes.map_state != IsUnmapped;
 }
 
+bool X11WindowSystem::shownNow(WindowId id) {
+    X11ErrorTrap trap(m_connection.display());
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_connection.display(), id, &attributes))
+        return false;
+    if (attributes.map_state != IsUnmapped)
+        return true;
+    const auto state = readLongs(m_connection.display(), id, m_wmState, m_wmState, 2);
+    return state && !state->empty() && static_cast<long>(state->front()) == kIconicState;
+}
+
 WindowId X11WindowSystem::activeWindow() {
     const auto active =
         readLongs(m_connection.display(), m_connection.root(), m_activeWindow, XA_WINDOW, 1);
@@ -335,6 +346,10 @@ void X11WindowSystem::setForegroundWindow(WindowId window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, m_connection.root(), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    // The manager does not activate a hidden window, so a wait would only stall the caller
+    // for its whole length. Asked of the server: the list kept from events may lag.
+    if (!shownNow(window))
+        return;
     // Keys typed next must reach that window: wait until the manager has switched.
     const QDeadlineTimer deadline(ActivationWaitMs);
     while (activeWindow() != window && !deadline.hasExpired())

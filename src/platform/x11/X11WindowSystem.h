@@ -36,7 +36,8 @@ public:
     // The window manager's active window, else the top-level window with the input focus.
     WindowId foregroundWindow() override;
     // Asks the window manager to activate the window (as a pager would), and waits until
-    // it has; without a window manager the window is raised and given the focus.
+    // it has, unless the window is hidden; without a window manager the window is raised
+    // and given the focus.
     void setForegroundWindow(WindowId window) override;
 
 private:
@@ -58,6 +59,8 @@ private:
     bool readWindows(unsigned long property, std::vector<WindowId>& windows);
     bool managerSupportsActivation();
     WindowId activeWindow();
+    // Mapped or iconified, as the server has it now.
+    bool shownNow(WindowId id);
     WindowId topLevelOf(WindowId window);
 
     X11Connection& m_connection;

@@ -9,6 +9,13 @@ void ManualEventClock::at(qint64 time, std::function<void()> work) {
     m_scheduled.emplace(time, std::move(work));
 }
 
+void ManualEventClock::restart() {
+    m_now = 0;
+    m_scheduled.clear();
+    passes = 0;
+    m_passLimit = -1;
+}
+
 void ManualEventClock::runFirst() {
     auto first = m_scheduled.begin();
     m_now = std::max(m_now, first->first);
@@ -17,8 +24,14 @@ void ManualEventClock::runFirst() {
     work();
 }
 
-void ManualEventClock::processEvents() {
+void ManualEventClock::countPass() {
+    if (m_passLimit >= 0 && passes >= m_passLimit)
+        throw OutOfPasses();
     ++passes;
+}
+
+void ManualEventClock::processEvents() {
+    countPass();
     while (!m_scheduled.empty() && m_scheduled.begin()->first <= m_now)
         runFirst();
 }
@@ -26,7 +39,7 @@ void ManualEventClock::processEvents() {
 void ManualEventClock::processEventsUntil(qint64 deadline) {
     processEvents();
     while (!m_scheduled.empty() && m_scheduled.begin()->first <= deadline) {
-        ++passes;
+        countPass();
         runFirst();
     }
     m_now = std::max(m_now, deadline);
@@ -35,7 +48,7 @@ void ManualEventClock::processEventsUntil(qint64 deadline) {
 void ManualEventClock::waitForEvents() {
     if (m_scheduled.empty())
         throw std::logic_error("waiting for events that nothing will send");
-    ++passes;
+    countPass();
     runFirst();
 }
 
