@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -232,20 +234,24 @@ private slots:
     }
 
     // The process ends in the middle of a playback that holds Shift and a button down:
-    // when the session ends (SIGTERM), or at the /CLOSE after an earlier macro's finish.
-    // It lets go of them first.
+    // when the session ends (SIGTERM, SIGHUP), the user stops it from a terminal (Ctrl+C,
+    // Ctrl+\), or at the /CLOSE after an earlier macro's finish. It lets go of them first.
     void endingProcessLetsGoOfHeldInput_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("terminate");
-        QTest::newRow("session ends") << QStringList{QStringLiteral("/OPEN:Drag")} << true;
+        QTest::addColumn<int>("signalNumber"); // 0: none, the process ends by itself
+        const QStringList drag{QStringLiteral("/OPEN:Drag")};
+        QTest::newRow("SIGTERM") << drag << int(SIGTERM);
+        QTest::newRow("SIGHUP") << drag << int(SIGHUP);
+        QTest::newRow("SIGINT") << drag << int(SIGINT);
+        QTest::newRow("SIGQUIT") << drag << int(SIGQUIT);
         QTest::newRow("close after the first finish")
             << QStringList{QStringLiteral("/OPEN:Quick"), QStringLiteral("/OPEN:Drag"),
                            QStringLiteral("/CLOSE")}
-            << false;
+            << 0;
     }
     void endingProcessLetsGoOfHeldInput() {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, terminate);
+        QFETCH(int, signalNumber);
         std::vector<JournalEvent> events{
             {InputKind::Motion, 0, 0, 900, 700},
             {InputKind::KeyDown, 0, XKeysymToKeycode(m_display, XK_Shift_L), 0, 0},
@@ -261,9 +267,10 @@ private slots:
         QProcess* process = start(arguments);
         QVERIFY(process->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(desk::anythingHeld(m_display), 10000);
-        if (terminate)
-            process->terminate();
+        if (signalNumber != 0)
+            ::kill(static_cast<pid_t>(process->processId()), signalNumber);
         QVERIFY(process->waitForFinished(5000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QVERIFY2(!desk::anythingHeld(m_display),
                  "a key or button stayed down after the process ended");
     }
