@@ -46,11 +46,21 @@ X11Keyboard::X11Keyboard(X11Connection& connection)
     }
     m_handlerId = m_connection.addHandler([this](XEvent& event) { handleEvent(event); });
     m_restoreTimer.setSingleShot(true);
-    QObject::connect(&m_restoreTimer, &QTimer::timeout, &m_restoreTimer,
-                     [this] { restoreSpareKeys(); });
+    QObject::connect(&m_restoreTimer, &QTimer::timeout, &m_restoreTimer, [this] {
+        if (x11::SpareKeys::Clock::now() < restoreDueAt())
+            scheduleRestore();
+        else
+            restoreSpareKeys();
+    });
     m_lockTimer.setSingleShot(true);
-    m_lockTimer.setInterval(LockRestoreDelayMs);
-    QObject::connect(&m_lockTimer, &QTimer::timeout, &m_lockTimer, [this] { restoreLocks(); });
+    QObject::connect(&m_lockTimer, &QTimer::timeout, &m_lockTimer, [this] {
+        const auto quietUntil = m_lastEvent + std::chrono::milliseconds(LockRestoreDelayMs);
+        const auto now = x11::SpareKeys::Clock::now();
+        if (quietUntil > now)
+            m_lockTimer.start(std::chrono::ceil<std::chrono::milliseconds>(quietUntil - now));
+        else
+            restoreLocks();
+    });
 }
 
 X11Keyboard::~X11Keyboard() {
@@ -114,12 +124,21 @@ void X11Keyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::uint3
         return; // a key the layout does not have is not pressed
     Display* display = m_connection.display();
     unlockForTyping();
-    XTestFakeKeyEvent(display, keycode, (flags & KeyEventKeyUp) ? False : True, CurrentTime);
-    XFlush(display);
-    m_lockTimer.start();
+    const bool up = (flags & KeyEventKeyUp) != 0;
+    XTestFakeKeyEvent(display, keycode, up ? False : True, CurrentTime);
+    // Every key string ends with a release: one write for the events of a key.
+    if (up)
+        XFlush(display);
+    // The timers are started, not restarted, at every event: they look at the time of the
+    // last event when they fire.
+    m_lastEvent = x11::SpareKeys::Clock::now();
+    if (!m_lockTimer.isActive())
+        m_lockTimer.start(LockRestoreDelayMs);
     if (x11::isSpareVirtualKey(virtualKey)) {
-        m_spare.used(virtualKey, x11::SpareKeys::Clock::now());
-        scheduleRestore();
+        m_spare.used(virtualKey, m_lastEvent);
+        m_lastSpareActivity = m_lastEvent;
+        if (!m_restoreTimer.isActive())
+            scheduleRestore();
     }
 }
 
@@ -206,6 +225,7 @@ std::uint16_t X11Keyboard::spareKeyFor(char32_t ch) {
             m_stale = true; // the map may have changed under the binding
             return kNoKey;
         }
+        m_lastSpareActivity = now;
         scheduleRestore();
         const std::uint16_t key = m_spare.keyFor(ch);
         return key != 0 ? key : kNoKey;
@@ -224,11 +244,17 @@ std::vector<char32_t> X11Keyboard::charactersToBind(char32_t ch) const {
     return wanted;
 }
 
+// The keys are given back once typing with them has been quiet long enough for every key
+// to be safe to change; keys bound for text still to come stay until then too.
+x11::SpareKeys::Clock::time_point X11Keyboard::restoreDueAt() const {
+    return std::max(m_lastSpareActivity + x11::SpareKeys::SafeQuiet, m_spare.restoreSafeAt());
+}
+
 void X11Keyboard::scheduleRestore() {
     const auto now = x11::SpareKeys::Clock::now();
-    const auto at = m_spare.restoreSafeAt();
-    m_restoreTimer.start(at > now ? std::chrono::ceil<std::chrono::milliseconds>(at - now).count()
-                                  : 0);
+    const auto at = restoreDueAt();
+    m_restoreTimer.start(at > now ? std::chrono::ceil<std::chrono::milliseconds>(at - now)
+                                  : std::chrono::milliseconds(0));
 }
 
 void X11Keyboard::restoreSpareKeys() {

@@ -61,6 +61,7 @@ private:
     std::uint16_t spareKeyFor(char32_t ch);
     std::vector<char32_t> charactersToBind(char32_t ch) const;
     void restoreSpareKeys();
+    x11::SpareKeys::Clock::time_point restoreDueAt() const;
     void scheduleRestore();
     void unlockForTyping();
     void restoreLocks();
@@ -75,10 +76,12 @@ private:
     std::u32string m_hint;
     std::size_t m_hintAt = 0;
     QTimer m_restoreTimer;
+    x11::SpareKeys::Clock::time_point m_lastSpareActivity{}; // a binding or a key event
     // The lock modifiers unlocked for typing, while m_typing.
     bool m_typing = false;
     unsigned m_unlocked = 0;
     QTimer m_lockTimer;
+    x11::SpareKeys::Clock::time_point m_lastEvent{};
 };
 
 } // namespace quillet::platform
