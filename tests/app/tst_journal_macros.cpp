@@ -52,21 +52,17 @@ QRect geometryOf(const QByteArray& window) {
 class JournalMacrosTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    QuilletSandbox m_sandbox;
     Display* m_display = nullptr;
 
-    QString macroFolder() const { return m_config.filePath(QStringLiteral("quillet")); }
-
     void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile file(macroFolder() + u'/' + name);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        QVERIFY(m_sandbox.writeFile(name, bytes));
     }
 
     void writeJournal(const QString& name, std::vector<JournalEvent> events) {
         journal::Journal recorded{1280, 1024, false, std::move(events)};
         QString error;
-        QVERIFY2(journal::writeJournalFile(macroFolder() + u'/' + name, recorded, &error),
+        QVERIFY2(journal::writeJournalFile(m_sandbox.macroFolder() + u'/' + name, recorded, &error),
                  qPrintable(error));
     }
 
@@ -81,9 +77,7 @@ class JournalMacrosTest : public QObject {
         return events;
     }
 
-    QProcess* start(const QStringList& arguments) {
-        return startQuillet(m_config.path(), arguments, this);
-    }
+    QProcess* start(const QStringList& arguments) { return m_sandbox.start(arguments, this); }
 
     // Called once witness holds expected: waits until the process ends and returns the
     // time that took, or -1 if it did not end or more input arrived.
@@ -110,19 +104,9 @@ private slots:
         if (m_display)
             XCloseDisplay(m_display);
     }
-    // A failed case leaves no program behind to catch the next case's input.
-    void cleanup() {
-        for (QProcess* process : findChildren<QProcess*>()) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(5000);
-            }
-            delete process;
-        }
-    }
+    void cleanup() { endQuilletProcesses(this); }
     void init() {
-        QDir(macroFolder()).removeRecursively();
-        QVERIFY(QDir().mkpath(macroFolder()));
+        QVERIFY(m_sandbox.emptyMacroFolder());
         desk::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
     }
 
@@ -141,9 +125,9 @@ private slots:
         QFETCH(int, speed);
         QFETCH(bool, click);
         desk::XtermWitness witness(QStringLiteral("journal witness"),
-                                   m_config.filePath(QStringLiteral("witness.txt")));
+                                   m_sandbox.filePath(QStringLiteral("witness.txt")));
         desk::XtermWitness decoy(QStringLiteral("journal decoy"),
-                                 m_config.filePath(QStringLiteral("decoy.txt")),
+                                 m_sandbox.filePath(QStringLiteral("decoy.txt")),
                                  QStringLiteral("60x8+40+500"));
         QVERIFY(witness.ready() && decoy.ready());
 
@@ -191,7 +175,7 @@ private slots:
     // lets go of Ctrl and Alt before J: the playback must wait for J as well.
     void hotKeyPlaysTheJournal() {
         desk::XtermWitness witness(QStringLiteral("hot key witness"),
-                                   m_config.filePath(QStringLiteral("hotkey.txt")));
+                                   m_sandbox.filePath(QStringLiteral("hotkey.txt")));
         QVERIFY(witness.ready());
         writeJournal(QStringLiteral("Sign.dat"), typing("regards", 0));
         writeFile(QStringLiteral("macros.ini"),
@@ -217,7 +201,7 @@ private slots:
     // lives until the journal's text has arrived.
     void scriptEndsAfterThePlaybackItRan() {
         desk::XtermWitness witness(QStringLiteral("run witness"),
-                                   m_config.filePath(QStringLiteral("run.txt")));
+                                   m_sandbox.filePath(QStringLiteral("run.txt")));
         QVERIFY(witness.ready());
         writeJournal(QStringLiteral("Slow.dat"), typing("abc", 200));
         writeFile(QStringLiteral("Outer.key"), "xyz<<RUN:slow>>");

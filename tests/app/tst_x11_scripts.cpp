@@ -15,28 +15,19 @@
 class X11ScriptsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    QuilletSandbox m_sandbox;
     Display* m_display = nullptr;
-
-    QString macroFolder() const { return m_config.filePath(QStringLiteral("quillet")); }
-
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile file(macroFolder() + u'/' + name);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
 
     // One advanced macro named Script.
     void writeScript(const QByteArray& script) {
-        writeFile(QStringLiteral("Script.key"), script);
-        writeFile(QStringLiteral("macros.ini"),
-                  "[Main]\nEntries=1\nFirstRun=0\n"
-                  "[Macro1]\nName=Script\nType=4\nFileName=Script.key\n");
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("Script.key"), script));
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=0\n"
+                                    "[Macro1]\nName=Script\nType=4\nFileName=Script.key\n"));
     }
 
     QProcess* runScript() {
-        return startQuillet(m_config.path(),
-                            {QStringLiteral("/OPEN:Script"), QStringLiteral("/CLOSE")}, this);
+        return m_sandbox.start({QStringLiteral("/OPEN:Script"), QStringLiteral("/CLOSE")}, this);
     }
 
 private slots:
@@ -53,26 +44,14 @@ private slots:
         if (m_display)
             XCloseDisplay(m_display);
     }
-    void init() {
-        QDir(macroFolder()).removeRecursively();
-        QVERIFY(QDir().mkpath(macroFolder()));
-    }
-    // A failed case leaves no program behind to catch the next case's input.
-    void cleanup() {
-        for (QProcess* process : findChildren<QProcess*>()) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(5000);
-            }
-            delete process;
-        }
-    }
+    void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
+    void cleanup() { endQuilletProcesses(this); }
 
     // The Enter that closes the prompt is still down when the script goes on; the
     // script's own Enter would be lost if it came before the user let go.
     void scriptGoesOnOnceTheUserLetsGoOfThePromptsKey() {
         desk::XtermWitness witness(QStringLiteral("prompt witness"),
-                                   m_config.filePath(QStringLiteral("prompt.txt")));
+                                   m_sandbox.filePath(QStringLiteral("prompt.txt")));
         QVERIFY(witness.ready());
         writeScript("x<<INPUT:v>><<WRITEVALUE>>y<<ENTER>>z");
         witness.focus();
@@ -118,7 +97,7 @@ private slots:
     // left, so the keys keep their characters until then and are given back after.
     void stoppedTargetReadsTheTextAfterTheProcessEnded() {
         desk::XtermWitness witness(QStringLiteral("stopped witness"),
-                                   m_config.filePath(QStringLiteral("stopped.txt")));
+                                   m_sandbox.filePath(QStringLiteral("stopped.txt")));
         QVERIFY(witness.ready());
         const QString text = QStringLiteral("café crème brûlée 中文");
         writeScript(text.toUtf8());
