@@ -37,6 +37,8 @@ public:
     X11Keyboard(const X11Keyboard&) = delete;
     X11Keyboard& operator=(const X11Keyboard&) = delete;
 
+    // A press is written to the display together with the next release (or the next
+    // request that waits for an answer), as every key string ends with releases.
     void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
     // A character the layout lacks and no spare key is free for waits, handling events,
     // until a spare key may be bound to it safely.
