@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Types 5,000 mixed characters into xterm with the X11 keyboard and with xdotool, and
-# prints characters per second, characters lost or changed, and the speed ratio.
+# Types 5,000 characters of ordinary (ASCII) text into xterm with the X11 keyboard, a plain
+# XTest typist and xdotool, then 5,000 mixed characters with the X11 keyboard and xdotool;
+# prints characters per second, characters lost or changed, and our rate against XTest.
 # Usage: bench/x11_typing.sh   (builds the bench and starts its own display)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -64,7 +64,7 @@ public:
     // loop afterwards.
     void start(const QStringList& arguments);
 
-    // The session ends (log-off, shutdown, SIGTERM): the process ends at once.
+    // The session ends (log-off, shutdown, SIGTERM, Ctrl+C): the process ends at once.
     void endSession();
 
     catalogue::MacroCatalogue& catalogue() { return m_catalogue; }

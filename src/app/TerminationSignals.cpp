@@ -13,7 +13,7 @@ namespace quillet::app {
 
 namespace {
 
-constexpr std::array<int, 2> kSignals{SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 int g_pipe[2] = {-1, -1};
 
 extern "C" void writeToPipe(int signalNumber) {

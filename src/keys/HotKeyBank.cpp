@@ -1,13 +1,10 @@
 #include "keys/HotKeyBank.h"
 
 #include "catalogue/MacroCatalogue.h"
+#include "keys/KeyRelease.h"
 #include "platform/ErrorReport.h"
 #include "platform/Keyboard.h"
 #include "runtime/RuntimeFlags.h"
-
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 namespace quillet::keys {
 
@@ -62,28 +59,17 @@ void HotKeyBank::hotKeySlotFired(HotKeySlot* sender) {
     } clearBusy{m_flags.dispatchBusy};
     const auto shortcutKey = static_cast<std::uint8_t>(sender->hotKey() & 0xFF);
     platform::reportErrors(m_dialogs, [&] {
-        waitForKeysReleased(shortcutKey);
+        // Until the shortcut's own key is up the display delivers every key to the
+        // shortcut's grab: what the macro typed meanwhile would reach no window.
+        waitForKeysReleased([&] { return shortcutHeld(shortcutKey); });
         m_processHotKey(n);
     });
 }
 
-bool HotKeyBank::anyKeyDown(std::uint8_t shortcutKey) {
+bool HotKeyBank::shortcutHeld(std::uint8_t shortcutKey) {
     return m_keyboard.isKeyDown(platform::vk::Control) ||
            m_keyboard.isKeyDown(platform::vk::Menu) || m_keyboard.isKeyDown(platform::vk::Shift) ||
            m_keyboard.isKeyDown(shortcutKey);
-}
-
-void HotKeyBank::waitForKeysReleased(std::uint8_t shortcutKey) {
-    // The macro must not start with the user's modifiers held down, nor with the shortcut's
-    // own key: until that key is up the display delivers every key to the grab of the
-    // shortcut, so what the macro typed meanwhile would reach no window. The keys are
-    // looked at every few milliseconds while the event loop runs, not in a busy loop.
-    QCoreApplication::processEvents();
-    while (anyKeyDown(shortcutKey)) {
-        QEventLoop loop;
-        QTimer::singleShot(ModifierPollMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 }
 
 int HotKeyBank::numberOf(const HotKeySlot* sender) const {

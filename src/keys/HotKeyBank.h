@@ -27,8 +27,6 @@ class HotKeyBank : public QObject {
     Q_OBJECT
 public:
     static constexpr int SlotCount = 100;
-    // How often the keys of a shortcut are looked at while waiting for the user to let go.
-    static constexpr int ModifierPollMs = 15;
 
     // Rebuilds the macro list from the catalogue.
     using FillMacroList = std::function<void()>;
@@ -55,8 +53,7 @@ public:
     void hotKeySlotFired(HotKeySlot* sender);
 
 private:
-    void waitForKeysReleased(std::uint8_t shortcutKey);
-    bool anyKeyDown(std::uint8_t shortcutKey);
+    bool shortcutHeld(std::uint8_t shortcutKey);
     int numberOf(const HotKeySlot* sender) const;
 
     platform::Keyboard& m_keyboard;

@@ -1,5 +1,6 @@
 #include "keys/SendKey.h"
 
+#include "keys/KeyRelease.h"
 #include "platform/Keyboard.h"
 #include "platform/RuntimeError.h"
 
@@ -116,6 +117,10 @@ int SendKey::send(QStringView text) {
 
 void SendKey::prepareToType(QStringView text) {
     m_keyboard.prepareToType(keyCharacters(text, text.size()));
+}
+
+void SendKey::waitForKeyboardReleased() {
+    keys::waitForKeyboardReleased(m_keyboard);
 }
 
 void SendKey::typeCharacter(char32_t ch) {

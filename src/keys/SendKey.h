@@ -46,6 +46,10 @@ public:
     // so that it can make ready at once the keys of characters its layout lacks.
     void prepareToType(QStringView text);
 
+    // Returns once the user has let go of every key, handling events meanwhile. Typing
+    // that goes on after the user had the keyboard (a prompt, say) waits for this first.
+    void waitForKeyboardReleased();
+
     // When on, the prefix characters are typed as characters; brace names keep working.
     bool tokensOnly() const { return m_state.tokensOnly; }
     void setTokensOnly(bool on) { m_state.tokensOnly = on; }

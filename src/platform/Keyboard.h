@@ -51,6 +51,8 @@ public:
 
     // Whether the physical key is held down right now.
     virtual bool isKeyDown(std::uint8_t virtualKey) = 0;
+    // Whether any key of the keyboard is held down right now.
+    virtual bool anyKeyDown() = 0;
 
     // The name the current layout gives the key (the text its key cap shows), or empty.
     virtual QString keyName(std::uint8_t virtualKey) = 0;

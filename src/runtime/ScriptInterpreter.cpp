@@ -193,6 +193,9 @@ QStringView ScriptInterpreter::input(QStringView arguments) {
     m_inputValue = m_prompt.askValue(prompt.argument.toString());
     if (typingInto)
         m_windows.setForegroundWindow(typingInto);
+    // The key that closed the prompt may still be down, and would swallow the script's
+    // next press of the same key.
+    m_sendKey.waitForKeyboardReleased();
     return prompt.rest;
 }
 

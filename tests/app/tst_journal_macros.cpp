@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -50,21 +52,17 @@ QRect geometryOf(const QByteArray& window) {
 class JournalMacrosTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    QuilletSandbox m_sandbox;
     Display* m_display = nullptr;
 
-    QString macroFolder() const { return m_config.filePath(QStringLiteral("quillet")); }
-
     void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile file(macroFolder() + u'/' + name);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
+        QVERIFY(m_sandbox.writeFile(name, bytes));
     }
 
     void writeJournal(const QString& name, std::vector<JournalEvent> events) {
         journal::Journal recorded{1280, 1024, false, std::move(events)};
         QString error;
-        QVERIFY2(journal::writeJournalFile(macroFolder() + u'/' + name, recorded, &error),
+        QVERIFY2(journal::writeJournalFile(m_sandbox.macroFolder() + u'/' + name, recorded, &error),
                  qPrintable(error));
     }
 
@@ -79,9 +77,7 @@ class JournalMacrosTest : public QObject {
         return events;
     }
 
-    QProcess* start(const QStringList& arguments) {
-        return startQuillet(m_config.path(), arguments, this);
-    }
+    QProcess* start(const QStringList& arguments) { return m_sandbox.start(arguments, this); }
 
     // Called once witness holds expected: waits until the process ends and returns the
     // time that took, or -1 if it did not end or more input arrived.
@@ -108,19 +104,9 @@ private slots:
         if (m_display)
             XCloseDisplay(m_display);
     }
-    // A failed case leaves no program behind to catch the next case's input.
-    void cleanup() {
-        for (QProcess* process : findChildren<QProcess*>()) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(5000);
-            }
-            delete process;
-        }
-    }
+    void cleanup() { endQuilletProcesses(this); }
     void init() {
-        QDir(macroFolder()).removeRecursively();
-        QVERIFY(QDir().mkpath(macroFolder()));
+        QVERIFY(m_sandbox.emptyMacroFolder());
         desk::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
     }
 
@@ -139,9 +125,9 @@ private slots:
         QFETCH(int, speed);
         QFETCH(bool, click);
         desk::XtermWitness witness(QStringLiteral("journal witness"),
-                                   m_config.filePath(QStringLiteral("witness.txt")));
+                                   m_sandbox.filePath(QStringLiteral("witness.txt")));
         desk::XtermWitness decoy(QStringLiteral("journal decoy"),
-                                 m_config.filePath(QStringLiteral("decoy.txt")),
+                                 m_sandbox.filePath(QStringLiteral("decoy.txt")),
                                  QStringLiteral("60x8+40+500"));
         QVERIFY(witness.ready() && decoy.ready());
 
@@ -189,7 +175,7 @@ private slots:
     // lets go of Ctrl and Alt before J: the playback must wait for J as well.
     void hotKeyPlaysTheJournal() {
         desk::XtermWitness witness(QStringLiteral("hot key witness"),
-                                   m_config.filePath(QStringLiteral("hotkey.txt")));
+                                   m_sandbox.filePath(QStringLiteral("hotkey.txt")));
         QVERIFY(witness.ready());
         writeJournal(QStringLiteral("Sign.dat"), typing("regards", 0));
         writeFile(QStringLiteral("macros.ini"),
@@ -215,7 +201,7 @@ private slots:
     // lives until the journal's text has arrived.
     void scriptEndsAfterThePlaybackItRan() {
         desk::XtermWitness witness(QStringLiteral("run witness"),
-                                   m_config.filePath(QStringLiteral("run.txt")));
+                                   m_sandbox.filePath(QStringLiteral("run.txt")));
         QVERIFY(witness.ready());
         writeJournal(QStringLiteral("Slow.dat"), typing("abc", 200));
         writeFile(QStringLiteral("Outer.key"), "xyz<<RUN:slow>>");
@@ -232,20 +218,24 @@ private slots:
     }
 
     // The process ends in the middle of a playback that holds Shift and a button down:
-    // when the session ends (SIGTERM), or at the /CLOSE after an earlier macro's finish.
-    // It lets go of them first.
+    // when the session ends (SIGTERM, SIGHUP), the user stops it from a terminal (Ctrl+C,
+    // Ctrl+\), or at the /CLOSE after an earlier macro's finish. It lets go of them first.
     void endingProcessLetsGoOfHeldInput_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("terminate");
-        QTest::newRow("session ends") << QStringList{QStringLiteral("/OPEN:Drag")} << true;
+        QTest::addColumn<int>("signalNumber"); // 0: none, the process ends by itself
+        const QStringList drag{QStringLiteral("/OPEN:Drag")};
+        QTest::newRow("SIGTERM") << drag << int(SIGTERM);
+        QTest::newRow("SIGHUP") << drag << int(SIGHUP);
+        QTest::newRow("SIGINT") << drag << int(SIGINT);
+        QTest::newRow("SIGQUIT") << drag << int(SIGQUIT);
         QTest::newRow("close after the first finish")
             << QStringList{QStringLiteral("/OPEN:Quick"), QStringLiteral("/OPEN:Drag"),
                            QStringLiteral("/CLOSE")}
-            << false;
+            << 0;
     }
     void endingProcessLetsGoOfHeldInput() {
         QFETCH(QStringList, arguments);
-        QFETCH(bool, terminate);
+        QFETCH(int, signalNumber);
         std::vector<JournalEvent> events{
             {InputKind::Motion, 0, 0, 900, 700},
             {InputKind::KeyDown, 0, XKeysymToKeycode(m_display, XK_Shift_L), 0, 0},
@@ -261,9 +251,10 @@ private slots:
         QProcess* process = start(arguments);
         QVERIFY(process->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(desk::anythingHeld(m_display), 10000);
-        if (terminate)
-            process->terminate();
+        if (signalNumber != 0)
+            ::kill(static_cast<pid_t>(process->processId()), signalNumber);
         QVERIFY(process->waitForFinished(5000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QVERIFY2(!desk::anythingHeld(m_display),
                  "a key or button stayed down after the process ended");
     }

@@ -1,5 +1,6 @@
 #include "catalogue/MacroCatalogue.h"
 #include "keys/HotKeyBank.h"
+#include "keys/KeyRelease.h"
 #include "platform/RuntimeError.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/RuntimeFlags.h"
@@ -283,7 +284,7 @@ private slots:
         QVERIFY(!heldAtStart);
         // Four keys a look, one look per poll interval (and one to start): a busy loop
         // would look thousands of times in that while.
-        const qint64 looks = 4 * (waited / keys::HotKeyBank::ModifierPollMs + 2) + 4;
+        const qint64 looks = 4 * (waited / keys::KeyReleasePollMs + 2) + 4;
         QVERIFY2(m_keyboard.polls <= looks,
                  qPrintable(QStringLiteral("%1 looks in %2 ms").arg(m_keyboard.polls).arg(waited)));
         QVERIFY(!m_flags.dispatchBusy);

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace desk {
 
 // Whether any key of the core keyboard or any pointer button is down.
 bool anythingHeld(_XDisplay* display);
+
+// The symbols of every keycode, as the server has them now.
+std::vector<std::vector<unsigned long>> keyboardMap(_XDisplay* display);
 
 // Runs xdotool to its end while the event loop keeps going; returns its output.
 inline QByteArray xdotool(const QStringList& arguments) {
@@ -73,6 +77,10 @@ public:
     }
 
     void focus() { desk::focus(m_window); }
+    // Stops the xterm as a busy or hung program stands still: the events sent to it wait
+    // unread until it goes on.
+    void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
     QByteArray received() const {
         QFile file(m_file);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

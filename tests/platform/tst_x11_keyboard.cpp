@@ -1,5 +1,6 @@
 #include "X11TestDesk.h"
 #include "keys/SendKey.h"
+#include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "runtime/ScriptFixture.h"
@@ -13,35 +14,25 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 using namespace quillet;
 using platform::X11Keyboard;
+namespace x11 = platform::x11;
 
 namespace {
-
-// The symbols of every keycode, as the server has them now.
-std::vector<std::vector<unsigned long>> keyboardMap(Display* display) {
-    XkbDescPtr xkb = XkbGetMap(display, XkbKeySymsMask | XkbKeyTypesMask, XkbUseCoreKbd);
-    std::vector<std::vector<unsigned long>> map;
-    for (int keycode = xkb->min_key_code; keycode <= xkb->max_key_code; ++keycode) {
-        const KeySym* syms = XkbKeySymsPtr(xkb, keycode);
-        map.emplace_back(syms, syms + XkbKeyNumSyms(xkb, keycode));
-    }
-    XkbFreeKeyboard(xkb, 0, True);
-    return map;
-}
 
 bool setLayout(const QString& layout) {
     return QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout}) == 0;
 }
 
-// Text over an alphabet of ASCII, Latin-1, signs no US key has, and more CJK characters
-// than there are spare keys, so that bindings are replaced while it is typed.
+// Text over an alphabet of ASCII, Latin-1, signs no US key has and CJK characters: no more
+// characters the layout lacks than there are spare keys on the server's map.
 QString mixedText(int length) {
     QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                       "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
                                       "éüßÄÖ€✓→");
-    for (char16_t cjk = 0x4E00; cjk < 0x4E00 + 60; ++cjk)
+    for (char16_t cjk = 0x4E00; cjk < 0x4E00 + 8; ++cjk)
         alphabet += QChar(cjk);
     QString text;
     quint32 seed = 12345;
@@ -79,6 +70,10 @@ private slots:
     void typesIntoXterm_data();
     void typesIntoXterm();
     void longTextArrivesWholeAndSpareKeysAreRestored();
+    void stoppedWitnessReadsEveryCharacter_data();
+    void stoppedWitnessReadsEveryCharacter();
+    void typesTheSameWhateverTheLockKeys_data();
+    void typesTheSameWhateverTheLockKeys();
     void scriptBindsItsMissingCharactersInOneChange();
     void keyStateScanCodesAndNames();
     void followsAKeymapChange();
@@ -86,8 +81,15 @@ private slots:
 private:
     // Types text through the synthesizer the way scripts do (one character a call),
     // or as one key string, and returns what the xterm received meanwhile (an empty text:
-    // what was typed otherwise).
-    QByteArray typeAndReceive(const QString& text, bool perCharacter, qsizetype expectedBytes);
+    // what was typed otherwise). With stopAt, the xterm stands still for StallMs from that
+    // character on.
+    QByteArray typeAndReceive(const QString& text, bool perCharacter, qsizetype expectedBytes,
+                              qsizetype stopAt = -1);
+    // Waits until the spare keys have been given back.
+    void waitForSpareKeysGivenBack();
+
+    // The longest stall of a target that the typing must survive.
+    static constexpr int StallMs = 2000;
 
     QTemporaryDir m_dir;
     std::unique_ptr<platform::X11Connection> m_connection;
@@ -119,7 +121,7 @@ void TestX11Keyboard::cleanupTestCase() {
 }
 
 QByteArray TestX11Keyboard::typeAndReceive(const QString& text, bool perCharacter,
-                                           qsizetype expectedBytes) {
+                                           qsizetype expectedBytes, qsizetype stopAt) {
     if (text.isEmpty()) {
         // typed already
     } else if (perCharacter) {
@@ -127,6 +129,10 @@ QByteArray TestX11Keyboard::typeAndReceive(const QString& text, bool perCharacte
         m_sendKey->setTokensOnly(true);
         m_sendKey->prepareToType(text);
         for (qsizetype i = 0; i < text.size(); ++i) {
+            if (i == stopAt) {
+                m_xterm->stop();
+                QTimer::singleShot(StallMs, this, [this] { m_xterm->resume(); });
+            }
             const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
             m_sendKey->send(QStringView(text).mid(i, length));
             i += length - 1;
@@ -186,26 +192,91 @@ void TestX11Keyboard::typesIntoXterm() {
     QCOMPARE(typeAndReceive(keys, perCharacter, expected.size()), expected);
 }
 
+void TestX11Keyboard::waitForSpareKeysGivenBack() {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(),
+                             x11::SpareKeys::SafeQuiet.count() + 5000);
+}
+
 void TestX11Keyboard::longTextArrivesWholeAndSpareKeysAreRestored() {
     // Settle: bindings of the earlier cases are given back first.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(), 5000);
+    waitForSpareKeysGivenBack();
     QTest::qWait(200);
-    const auto mapBefore = keyboardMap(m_connection->display());
+    const auto mapBefore = desk::keyboardMap(m_connection->display());
 
     const QString text = mixedText(4000);
     const QByteArray expected = text.toUtf8();
     const QByteArray received = typeAndReceive(text, true, expected.size());
     QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(), 5000);
+    waitForSpareKeysGivenBack();
     QTest::qWait(100);
-    QVERIFY(keyboardMap(m_connection->display()) == mapBefore);
+    QVERIFY(desk::keyboardMap(m_connection->display()) == mapBefore);
+}
+
+void TestX11Keyboard::stoppedWitnessReadsEveryCharacter_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("stopAt");
+    // The keys are bound and typed while the xterm stands still; it reads them long after
+    // a quick giving back would have emptied them.
+    QTest::newRow("accents, stopped from the start")
+        << QStringLiteral("café crème brûlée") << qsizetype(0);
+    // More characters than there are spare keys: the keys are bound again and again
+    // while the xterm has not read what they typed before.
+    QString cjk;
+    for (char16_t ch = 0x4E00; ch < 0x4E00 + 40; ++ch)
+        cjk += QChar(ch);
+    QTest::newRow("40 CJK characters twice, stopped midway") << cjk + cjk << qsizetype(25);
+    QTest::newRow("mixed text, stopped midway") << mixedText(600) << qsizetype(300);
+}
+
+void TestX11Keyboard::stoppedWitnessReadsEveryCharacter() {
+    QFETCH(QString, text);
+    QFETCH(qsizetype, stopAt);
+    waitForSpareKeysGivenBack();
+    const auto mapBefore = desk::keyboardMap(m_connection->display());
+    const QByteArray expected = text.toUtf8();
+    const QByteArray received = typeAndReceive(text, true, expected.size(), stopAt);
+    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+    waitForSpareKeysGivenBack();
+    QVERIFY(desk::keyboardMap(m_connection->display()) == mapBefore);
+}
+
+void TestX11Keyboard::typesTheSameWhateverTheLockKeys_data() {
+    QTest::addColumn<unsigned>("locks");
+    Display* display = m_connection->display();
+    const unsigned numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
+    QVERIFY(numLock != 0);
+    QTest::newRow("Caps Lock") << unsigned(LockMask);
+    QTest::newRow("Caps Lock and Num Lock") << (LockMask | numLock);
+}
+
+// The user's lock keys are theirs: the text comes out as written, and the locks are as
+// they were once the typing is over.
+void TestX11Keyboard::typesTheSameWhateverTheLockKeys() {
+    QFETCH(unsigned, locks);
+    Display* display = m_connection->display();
+    const auto lockedNow = [display] {
+        XkbStateRec state{};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        return unsigned(state.locked_mods);
+    };
+    XkbLockModifiers(display, XkbUseCoreKbd, locks, locks);
+    XSync(display, False);
+    QCOMPARE(lockedNow(), locks);
+
+    const QString text = QStringLiteral("Hello World abc éÉ 1+2");
+    QCOMPARE(typeAndReceive(text, true, text.toUtf8().size()), text.toUtf8());
+    QCOMPARE(typeAndReceive(QStringLiteral("Key String"), false, 10), QByteArray("Key String"));
+    QTRY_COMPARE(lockedNow(), locks);
+
+    XkbLockModifiers(display, XkbUseCoreKbd, locks, 0);
+    XSync(display, False);
 }
 
 // Every change of the keyboard map makes every client reload its map: a script's
 // characters that the layout lacks are bound all at once, not one change each.
 void TestX11Keyboard::scriptBindsItsMissingCharactersInOneChange() {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(), 5000);
+    waitForSpareKeysGivenBack();
     const int changesBefore = m_keyboard->keyboardMapChanges();
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, m_keyboard.get(), nullptr);
     const QString text = QStringLiteral("a€b✓c→d中e文f字g¶h©i®j±kĀlāmĆnćoŁpłq");
@@ -213,7 +284,7 @@ void TestX11Keyboard::scriptBindsItsMissingCharactersInOneChange() {
     QCOMPARE(typeAndReceive({}, false, text.toUtf8().size()), text.toUtf8());
     QCOMPARE(m_keyboard->keyboardMapChanges(), changesBefore + 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(), 5000);
+    waitForSpareKeysGivenBack();
     QCOMPARE(m_keyboard->keyboardMapChanges(), changesBefore + 2); // given back in one change
 }
 

@@ -2,6 +2,7 @@
 #include "runtime/ScriptFile.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace quillet;
 using testing::ScriptFixture;
@@ -190,6 +191,23 @@ private slots:
         QCOMPARE(f->typed(), "Dear Ann,");
         QCOMPARE(f->fake.windows.foregroundRequests.last(), editor);
         QCOMPARE(f->interpreter.inputValue(), "Ann");
+    }
+
+    // The key that closed the prompt is still down: the script goes on once it is up
+    // (the display would drop the script's own press of that key meanwhile).
+    void goesOnOnceTheKeyThatClosedThePromptIsUp() {
+        qsizetype eventsWhenReleased = -1;
+        f->prompt.answers = {"v"};
+        f->prompt.whileShown = [&] {
+            f->fake.keyboard.setHeldByUser(platform::vk::Return, true);
+            QTimer::singleShot(40, this, [&] {
+                eventsWhenReleased = f->fake.keyboard.events.size();
+                f->fake.keyboard.setHeldByUser(platform::vk::Return, false);
+            });
+        };
+        QCOMPARE(f->runScript("a<<INPUT:?>><<ENTER>>b"), QString());
+        QCOMPARE(f->typed(), "a{ENTER}b");
+        QCOMPARE(eventsWhenReleased, qsizetype(2)); // a down and up, nothing after
     }
 
     void typesTheValue_data() {

@@ -119,6 +119,10 @@ bool FakeKeyboard::isKeyDown(std::uint8_t virtualKey) {
     return m_injectedDown.contains(virtualKey) || m_userDown.contains(virtualKey);
 }
 
+bool FakeKeyboard::anyKeyDown() {
+    return !m_injectedDown.isEmpty() || !m_userDown.isEmpty();
+}
+
 QString FakeKeyboard::keyName(std::uint8_t virtualKey) {
     for (const auto& key : kPunctuation)
         if (key.virtualKey == virtualKey)

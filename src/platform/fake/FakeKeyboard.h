@@ -22,6 +22,7 @@ public:
     std::uint16_t keyForCharacter(char32_t ch) override;
     std::uint32_t scanCodeOf(std::uint8_t virtualKey) override;
     bool isKeyDown(std::uint8_t virtualKey) override;
+    bool anyKeyDown() override;
     QString keyName(std::uint8_t virtualKey) override;
 
     // A key held by the user (not by injected events).

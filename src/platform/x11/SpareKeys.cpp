@@ -6,7 +6,6 @@
 #include <QChar>
 
 #include <algorithm>
-#include <thread>
 #include <xkbcommon/xkbcommon.h>
 
 #include <X11/XKBlib.h>
@@ -42,18 +41,16 @@ bool SpareKeys::holdsOnlyOurs(const _XkbDesc* constXkb, unsigned keycode) const 
     auto* xkb = const_cast<XkbDescPtr>(constXkb);
     const auto key = std::find_if(m_keys.begin(), m_keys.end(),
                                   [keycode](const SpareKey& k) { return k.keycode == keycode; });
-    if (key == m_keys.end() || XkbKeyNumGroups(xkb, keycode) != 1 ||
+    if (key == m_keys.end() || !key->bound() || XkbKeyNumGroups(xkb, keycode) != 1 ||
         XkbKeyGroupWidth(xkb, keycode, 0) != 2)
         return false;
-    const Binding& binding = m_bindings[static_cast<std::size_t>(key - m_keys.begin())];
-    return binding.plain != 0 && XkbKeySymEntry(xkb, keycode, 0, 0) == keysymOf(binding.plain) &&
-           XkbKeySymEntry(xkb, keycode, 1, 0) == keysymOf(binding.shifted);
+    return XkbKeySymEntry(xkb, keycode, 0, 0) == keysymOf(key->plain) &&
+           XkbKeySymEntry(xkb, keycode, 1, 0) == keysymOf(key->shifted);
 }
 
 void SpareKeys::adopt(const _XkbDesc* constXkb, const std::vector<unsigned>& spareKeycodes) {
     auto* xkb = const_cast<XkbDescPtr>(constXkb);
     std::vector<SpareKey> keys;
-    std::vector<Binding> bindings;
     for (const unsigned keycode : spareKeycodes) {
         if (std::ssize(keys) == SpareVirtualKeyCount)
             break;
@@ -62,24 +59,25 @@ void SpareKeys::adopt(const _XkbDesc* constXkb, const std::vector<unsigned>& spa
         });
         if (old != m_keys.end() && holdsOnlyOurs(xkb, keycode)) {
             keys.push_back(*old);
-            bindings.push_back(m_bindings[static_cast<std::size_t>(old - m_keys.begin())]);
             continue;
         }
         const XkbSymMapRec& symbols = xkb->map->key_sym_map[keycode];
-        keys.push_back(
-            {keycode, symbols.kt_index[0], symbols.group_info, symbols.width,
-             xkb->server ? xkb->server->c_explicit[keycode] : static_cast<unsigned char>(0)});
-        bindings.emplace_back();
+        SpareKey key{keycode, symbols.kt_index[0], symbols.group_info, symbols.width,
+                     xkb->server ? xkb->server->c_explicit[keycode]
+                                 : static_cast<unsigned char>(0)};
+        // Events sent with what the key held before may still be unread.
+        if (old != m_keys.end())
+            key.lastUse = old->lastUse;
+        keys.push_back(key);
     }
     m_keys = std::move(keys);
-    m_bindings = std::move(bindings);
 }
 
 std::uint16_t SpareKeys::keyFor(char32_t ch) const {
-    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
-        if (!m_bindings[i].types(ch))
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        if (!m_keys[i].types(ch))
             continue;
-        const bool shifted = ch != m_bindings[i].plain;
+        const bool shifted = ch != m_keys[i].plain;
         return static_cast<std::uint16_t>((shifted ? 0x100 : 0) | (FirstSpareVirtualKey + i));
     }
     return 0;
@@ -90,11 +88,21 @@ unsigned SpareKeys::keycodeOf(std::uint8_t virtualKey) const {
     return isSpareVirtualKey(virtualKey) && index < m_keys.size() ? m_keys[index].keycode : 0;
 }
 
-bool SpareKeys::bind(const std::vector<char32_t>& characters) {
-    const auto wanted = [&characters](const Binding& binding) {
-        return std::any_of(characters.begin(), characters.end(),
-                           [&binding](char32_t ch) { return binding.types(ch); });
-    };
+bool SpareKeys::wantedByAny(const SpareKey& key, const std::vector<char32_t>& characters) const {
+    return std::any_of(characters.begin(), characters.end(),
+                       [&key](char32_t ch) { return key.types(ch); });
+}
+
+SpareKeys::Clock::time_point SpareKeys::placeFreeAt(const std::vector<char32_t>& characters,
+                                                    Clock::time_point now) const {
+    auto at = Clock::time_point::max();
+    for (const SpareKey& key : m_keys)
+        if (!wantedByAny(key, characters))
+            at = std::min(at, key.mayChange(now) ? now : key.lastUse + SafeQuiet);
+    return at;
+}
+
+bool SpareKeys::bind(const std::vector<char32_t>& characters, Clock::time_point now) {
     std::vector<std::pair<char32_t, char32_t>> unbound;
     for (const char32_t ch : characters) {
         const auto pair = caseOf(ch);
@@ -103,52 +111,49 @@ bool SpareKeys::bind(const std::vector<char32_t>& characters) {
     }
     // Free keys first, then the ones used longest ago; wanted characters stay.
     std::vector<std::size_t> places;
-    for (std::size_t i = 0; i < m_bindings.size(); ++i)
-        if (!wanted(m_bindings[i]))
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (!wantedByAny(m_keys[i], characters) && m_keys[i].mayChange(now))
             places.push_back(i);
     std::stable_sort(places.begin(), places.end(), [this](std::size_t a, std::size_t b) {
-        const bool freeA = m_bindings[a].plain == 0;
-        const bool freeB = m_bindings[b].plain == 0;
-        if (freeA != freeB)
-            return freeA;
-        return m_bindings[a].lastUse < m_bindings[b].lastUse;
+        if (m_keys[a].bound() != m_keys[b].bound())
+            return !m_keys[a].bound();
+        return m_keys[a].lastUse < m_keys[b].lastUse;
     });
     places.resize(std::min(places.size(), unbound.size()));
     if (places.empty())
-        return unbound.empty();
-
-    // A client may still hold events of a replaced binding unread: give it time.
-    Clock::time_point lastUse{};
-    for (const std::size_t place : places)
-        if (m_bindings[place].plain != 0)
-            lastUse = std::max(lastUse, m_bindings[place].lastUse);
-    if (lastUse != Clock::time_point{}) {
-        XSync(m_display, False);
-        std::this_thread::sleep_until(lastUse + RebindGrace);
+        return true;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        m_keys[places[i]].plain = unbound[i].first;
+        m_keys[places[i]].shifted = unbound[i].second;
     }
-
-    for (std::size_t i = 0; i < places.size(); ++i)
-        m_bindings[places[i]] = {unbound[i].first, unbound[i].second, {}};
     return change(places);
 }
 
-void SpareKeys::used(std::uint8_t virtualKey) {
+void SpareKeys::used(std::uint8_t virtualKey, Clock::time_point now) {
     const std::size_t index = virtualKey - FirstSpareVirtualKey;
-    if (isSpareVirtualKey(virtualKey) && index < m_bindings.size())
-        m_bindings[index].lastUse = Clock::now();
+    if (isSpareVirtualKey(virtualKey) && index < m_keys.size())
+        m_keys[index].lastUse = now;
 }
 
 bool SpareKeys::anyBound() const {
-    return std::any_of(m_bindings.begin(), m_bindings.end(),
-                       [](const Binding& b) { return b.plain != 0; });
+    return std::any_of(m_keys.begin(), m_keys.end(), [](const SpareKey& k) { return k.bound(); });
 }
 
-bool SpareKeys::restore() {
+SpareKeys::Clock::time_point SpareKeys::restoreSafeAt() const {
+    Clock::time_point at{};
+    for (const SpareKey& key : m_keys)
+        if (key.bound())
+            at = std::max(at, key.lastUse + SafeQuiet);
+    return at;
+}
+
+bool SpareKeys::restore(Clock::time_point now) {
     std::vector<std::size_t> changedKeys;
-    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
-        if (m_bindings[i].plain != 0)
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        if (m_keys[i].bound() && m_keys[i].mayChange(now)) {
             changedKeys.push_back(i);
-        m_bindings[i] = {};
+            m_keys[i].plain = m_keys[i].shifted = 0;
+        }
     }
     return changedKeys.empty() || change(changedKeys);
 }
@@ -166,8 +171,8 @@ bool SpareKeys::change(const std::vector<std::size_t>& changedKeys) {
     unsigned last = xkb->min_key_code;
     for (const std::size_t index : changedKeys) {
         const SpareKey& key = m_keys[index];
-        const KeySym plain = keysymOf(m_bindings[index].plain);
-        const KeySym shifted = keysymOf(m_bindings[index].shifted);
+        const KeySym plain = keysymOf(key.plain);
+        const KeySym shifted = keysymOf(key.shifted);
         XkbSymMapRec& symbols = xkb->map->key_sym_map[key.keycode];
         if (plain == NoSymbol && shifted == NoSymbol) {
             symbols.kt_index[0] = key.typeIndex;
@@ -176,7 +181,9 @@ bool SpareKeys::change(const std::vector<std::size_t>& changedKeys) {
             xkb->server->c_explicit[key.keycode] = key.explicitComponents;
         } else {
             XkbResizeKeySyms(xkb, static_cast<int>(key.keycode), 2);
-            // Two levels, the second one with Shift alone; Caps Lock leaves them be.
+            // Two levels, the second one with Shift alone. Clients still apply a locked
+            // Caps Lock to a letter here, as to any key whose type leaves Lock unused:
+            // the keyboard clears the lock keys while it types.
             symbols.kt_index[0] = XkbTwoLevelIndex;
             symbols.group_info = XkbSetGroupInfo(1, XkbWrapIntoRange, 0);
             symbols.width = 2;

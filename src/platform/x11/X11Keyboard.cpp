@@ -2,7 +2,12 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include <QEventLoop>
+
 #include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 #include <xkbcommon/xkbcommon.h>
 
 #include <X11/XKBlib.h>
@@ -41,14 +46,33 @@ X11Keyboard::X11Keyboard(X11Connection& connection)
     }
     m_handlerId = m_connection.addHandler([this](XEvent& event) { handleEvent(event); });
     m_restoreTimer.setSingleShot(true);
-    m_restoreTimer.setInterval(RestoreDelayMs);
-    QObject::connect(&m_restoreTimer, &QTimer::timeout, &m_restoreTimer,
-                     [this] { restoreSpareKeys(); });
+    QObject::connect(&m_restoreTimer, &QTimer::timeout, &m_restoreTimer, [this] {
+        if (x11::SpareKeys::Clock::now() < restoreDueAt())
+            scheduleRestore();
+        else
+            restoreSpareKeys();
+    });
+    m_lockTimer.setSingleShot(true);
+    QObject::connect(&m_lockTimer, &QTimer::timeout, &m_lockTimer, [this] {
+        const auto quietUntil = m_lastEvent + std::chrono::milliseconds(LockRestoreDelayMs);
+        const auto now = x11::SpareKeys::Clock::now();
+        if (quietUntil > now)
+            m_lockTimer.start(std::chrono::ceil<std::chrono::milliseconds>(quietUntil - now));
+        else
+            restoreLocks();
+    });
 }
 
 X11Keyboard::~X11Keyboard() {
     m_connection.removeHandler(m_handlerId);
-    restoreSpareKeys();
+    restoreLocks();
+    // A client may not have read the last characters typed yet: the keys keep them until
+    // it surely has. The wait is at most SpareKeys::SafeQuiet.
+    if (m_spare.anyBound()) {
+        XSync(m_connection.display(), False);
+        std::this_thread::sleep_until(m_spare.restoreSafeAt());
+        restoreSpareKeys();
+    }
 }
 
 void X11Keyboard::handleEvent(XEvent& event) {
@@ -99,12 +123,50 @@ void X11Keyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::uint3
     if (keycode == 0)
         return; // a key the layout does not have is not pressed
     Display* display = m_connection.display();
-    XTestFakeKeyEvent(display, keycode, (flags & KeyEventKeyUp) ? False : True, CurrentTime);
-    XFlush(display);
+    unlockForTyping();
+    const bool up = (flags & KeyEventKeyUp) != 0;
+    XTestFakeKeyEvent(display, keycode, up ? False : True, CurrentTime);
+    // Every key string ends with a release: one write for the events of a key.
+    if (up)
+        XFlush(display);
+    // The timers are started, not restarted, at every event: they look at the time of the
+    // last event when they fire.
+    m_lastEvent = x11::SpareKeys::Clock::now();
+    if (!m_lockTimer.isActive())
+        m_lockTimer.start(LockRestoreDelayMs);
     if (x11::isSpareVirtualKey(virtualKey)) {
-        m_spare.used(virtualKey);
-        m_restoreTimer.start();
+        m_spare.used(virtualKey, m_lastEvent);
+        m_lastSpareActivity = m_lastEvent;
+        if (!m_restoreTimer.isActive())
+            scheduleRestore();
     }
+}
+
+// The lock state is part of every key event, so clients read the events typed meanwhile
+// unlocked however late they read them.
+void X11Keyboard::unlockForTyping() {
+    if (m_typing)
+        return;
+    m_typing = true;
+    Display* display = m_connection.display();
+    XkbStateRec state{};
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success)
+        return;
+    m_unlocked = state.locked_mods;
+    if (m_unlocked != 0)
+        XkbLockModifiers(display, XkbUseCoreKbd, m_unlocked, 0);
+}
+
+void X11Keyboard::restoreLocks() {
+    if (!m_typing)
+        return;
+    m_typing = false;
+    m_lockTimer.stop();
+    if (m_unlocked != 0) {
+        XkbLockModifiers(m_connection.display(), XkbUseCoreKbd, m_unlocked, m_unlocked);
+        XFlush(m_connection.display());
+    }
+    m_unlocked = 0;
 }
 
 std::uint16_t X11Keyboard::keyForCharacter(char32_t ch) {
@@ -114,9 +176,7 @@ std::uint16_t X11Keyboard::keyForCharacter(char32_t ch) {
         return key;
     if (!bindable(ch))
         return kNoKey;
-    if (const std::uint16_t key = m_spare.keyFor(ch))
-        return key;
-    return bindSpareKey(ch);
+    return spareKeyFor(ch);
 }
 
 void X11Keyboard::prepareToType(std::u32string_view text) {
@@ -140,8 +200,39 @@ void X11Keyboard::advanceHint(char32_t ch) {
 }
 
 // Binds ch together with the characters the hint says come next and the layout lacks,
-// up to the number of places; those already bound keep their places.
-std::uint16_t X11Keyboard::bindSpareKey(char32_t ch) {
+// up to the number of places; those already bound keep their places. When no key may
+// take ch yet, events are handled until one may: meanwhile other macros may type, and
+// bind keys, too.
+std::uint16_t X11Keyboard::spareKeyFor(char32_t ch) {
+    using Clock = x11::SpareKeys::Clock;
+    for (;;) {
+        if (const std::uint16_t key = m_spare.keyFor(ch))
+            return key;
+        const std::vector<char32_t> wanted = charactersToBind(ch);
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point freeAt = m_spare.placeFreeAt(wanted, now);
+        if (freeAt == Clock::time_point::max())
+            return kNoKey; // the map has no spare keys
+        if (freeAt > now) {
+            QEventLoop loop;
+            QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(freeAt - now), &loop,
+                               &QEventLoop::quit);
+            loop.exec();
+            refresh();
+            continue;
+        }
+        if (!m_spare.bind(wanted, now)) {
+            m_stale = true; // the map may have changed under the binding
+            return kNoKey;
+        }
+        m_lastSpareActivity = now;
+        scheduleRestore();
+        const std::uint16_t key = m_spare.keyFor(ch);
+        return key != 0 ? key : kNoKey;
+    }
+}
+
+std::vector<char32_t> X11Keyboard::charactersToBind(char32_t ch) const {
     std::vector<char32_t> wanted{ch};
     const auto capacity = static_cast<std::size_t>(m_spare.capacity());
     for (std::size_t i = m_hintAt; i < m_hint.size() && wanted.size() < capacity; ++i) {
@@ -150,21 +241,30 @@ std::uint16_t X11Keyboard::bindSpareKey(char32_t ch) {
             std::find(wanted.begin(), wanted.end(), next) == wanted.end())
             wanted.push_back(next);
     }
-    if (!m_spare.bind(wanted)) {
-        m_stale = true; // the map may have changed under the binding
-        return kNoKey;
-    }
-    m_restoreTimer.start();
-    const std::uint16_t key = m_spare.keyFor(ch);
-    return key != 0 ? key : kNoKey;
+    return wanted;
+}
+
+// The keys are given back once typing with them has been quiet long enough for every key
+// to be safe to change; keys bound for text still to come stay until then too.
+x11::SpareKeys::Clock::time_point X11Keyboard::restoreDueAt() const {
+    return std::max(m_lastSpareActivity + x11::SpareKeys::SafeQuiet, m_spare.restoreSafeAt());
+}
+
+void X11Keyboard::scheduleRestore() {
+    const auto now = x11::SpareKeys::Clock::now();
+    const auto at = restoreDueAt();
+    m_restoreTimer.start(at > now ? std::chrono::ceil<std::chrono::milliseconds>(at - now)
+                                  : std::chrono::milliseconds(0));
 }
 
 void X11Keyboard::restoreSpareKeys() {
     if (!m_spare.anyBound())
         return;
     refresh(); // forgets the bindings another program's change has replaced
-    m_spare.restore();
+    m_spare.restore(x11::SpareKeys::Clock::now());
     XFlush(m_connection.display());
+    if (m_spare.anyBound())
+        scheduleRestore();
 }
 
 std::uint32_t X11Keyboard::scanCodeOf(std::uint8_t virtualKey) {
@@ -193,6 +293,12 @@ bool X11Keyboard::isKeyDown(std::uint8_t virtualKey) {
     default:
         return down(keycodeOf(virtualKey));
     }
+}
+
+bool X11Keyboard::anyKeyDown() {
+    char keys[32] = {};
+    XQueryKeymap(m_connection.display(), keys);
+    return std::any_of(std::begin(keys), std::end(keys), [](char byte) { return byte != 0; });
 }
 
 QString X11Keyboard::keyName(std::uint8_t virtualKey) {
