@@ -4,7 +4,8 @@
 # of them carrying a trigger title, whose macros run once at start and are then already
 # handled), the default trigger interval of 250 ms. The figure is the process's user +
 # system time over DURATION seconds (default 60) as a percentage of one core, read from
-# /proc/<pid>/stat.
+# /proc/<pid>/stat, measured once start-up and the first ticks are over (SETTLE seconds,
+# default 5; larger catalogues take longer to load).
 # Usage: bench/idle_cost.sh   (starts its own display through scripts/with-display)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,7 +46,7 @@ sleep 3 # let the windows map
 XDG_CONFIG_HOME=$config "$program" &
 quillet=$!
 pids+=("$quillet")
-sleep 5 # start-up and the first ticks, which run the 25 matching macros
+sleep "${SETTLE:-5}" # start-up and the first ticks, which run the 25 matching macros
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$quillet/stat"; }
 kill -0 "$quillet" 2>/dev/null || { echo "quillet ended early" >&2; exit 1; }
