@@ -2,6 +2,9 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <limits>
+
 namespace quillet::catalogue {
 
 QString upperAscii(const QString& text) {
@@ -38,6 +41,46 @@ MacroCatalogue::MacroCatalogue(QString folder)
 QString MacroCatalogue::defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/quillet/");
+}
+
+namespace {
+
+// The number of a record section ("Macro" and a decimal number without leading zeros, as
+// the program names them), or 0 for any other section.
+int recordNumberOf(QStringView section) {
+    constexpr QStringView prefix = u"Macro";
+    if (!section.startsWith(prefix, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = section.mid(prefix.size());
+    if (digits.isEmpty() || digits.front() == u'0')
+        return 0;
+    qint64 number = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        number = number * 10 + (c.unicode() - '0');
+        if (number > std::numeric_limits<int>::max())
+            return 0;
+    }
+    return static_cast<int>(number);
+}
+
+} // namespace
+
+int MacroCatalogue::entries() {
+    const int stored = m_file.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0);
+    return std::clamp(stored, 0, lastRecordNumber());
+}
+
+int MacroCatalogue::lastRecordNumber() {
+    const std::uint64_t revision = m_file.revision();
+    if (revision != m_lastRecordRevision) {
+        m_lastRecord = 0;
+        for (const QString& section : m_file.sectionNames())
+            m_lastRecord = std::max(m_lastRecord, recordNumberOf(section));
+        m_lastRecordRevision = revision;
+    }
+    return m_lastRecord;
 }
 
 QString MacroCatalogue::waitForSeparator() {

@@ -26,7 +26,11 @@ public:
 
     static QString sectionOf(int number) { return QStringLiteral("Macro%1").arg(number); }
 
-    int entries() { return m_file.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0); }
+    // The number of records: Main/Entries, but no more than the number of the last record
+    // section the file holds. Records past that one would all read as defaults; counting
+    // them would make every walk over the records as long as a mistyped Entries, however
+    // small the file.
+    int entries();
     // The text between the window title and the time-out of a <<LOOKFOR: command; an
     // empty setting means the default "~~".
     QString waitForSeparator();
@@ -62,8 +66,12 @@ public:
     QString pathInFolder(const QString& fileName) const;
 
 private:
+    int lastRecordNumber();
+
     QString m_folder;
     ProfileFile m_file;
+    std::uint64_t m_lastRecordRevision = 0; // the file revision m_lastRecord belongs to
+    int m_lastRecord = 0;
 };
 
 // Removes trailing characters with codes up to 32.

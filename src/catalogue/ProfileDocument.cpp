@@ -179,20 +179,27 @@ std::optional<QString> ProfileDocument::value(QStringView section, QStringView k
     return value.toString();
 }
 
+ProfileDocument::Section& ProfileDocument::sectionNamed(QStringView section) {
+    if (Section* found = findSection(section))
+        return *found;
+    Section& last = m_sections.back();
+    const bool endsBlank =
+        last.lines.isEmpty() ? !last.hasHeader : trimBlanks(last.lines.back().text).isEmpty();
+    if (!endsBlank)
+        last.lines.append(Line{});
+    const QString name = flatten(trimBlanks(section));
+    m_sections.append(Section{true, u'[' + name + u']', name, {}});
+    m_index.insert(name.toCaseFolded(), m_sections.size() - 1);
+    return m_sections.back();
+}
+
+void ProfileDocument::addSection(QStringView section) {
+    sectionNamed(section);
+}
+
 void ProfileDocument::setValue(QStringView section, QStringView key, QStringView value) {
     const QString flat = flatten(value);
-    Section* target = findSection(section);
-    if (!target) {
-        Section& last = m_sections.back();
-        const bool endsBlank =
-            last.lines.isEmpty() ? !last.hasHeader : trimBlanks(last.lines.back().text).isEmpty();
-        if (!endsBlank)
-            last.lines.append(Line{});
-        const QString name = flatten(trimBlanks(section));
-        m_sections.append(Section{true, u'[' + name + u']', name, {}});
-        m_index.insert(name.toCaseFolded(), m_sections.size() - 1);
-        target = &m_sections.back();
-    }
+    Section* target = &sectionNamed(section);
     auto entry = findEntry(target->lines, key);
     if (entry != target->lines.end()) {
         *entry = makeLine(entry->key().toString() + u'=' + flat);
@@ -211,6 +218,14 @@ void ProfileDocument::eraseSection(QStringView section) {
         [&](const Section& s) { return s.hasHeader && sameName(s.name, wanted); });
     if (erased > 0)
         reindex();
+}
+
+QStringList ProfileDocument::sectionNames() const {
+    QStringList names;
+    for (const auto& section : m_sections)
+        if (section.hasHeader)
+            names.append(section.name);
+    return names;
 }
 
 } // namespace quillet::catalogue

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -27,8 +28,12 @@ public:
     // Names are the program's own; brackets, "=" or a leading ";" in one would make the
     // line read back as something else.
     void setValue(QStringView section, QStringView key, QStringView value);
+    // Adds an empty section of that name at the end, unless there is one.
+    void addSection(QStringView section);
     // Removes every section of that name, with its header and all its keys.
     void eraseSection(QStringView section);
+    // The names of the sections, in the order of the file.
+    QStringList sectionNames() const;
 
 private:
     struct Line {
@@ -50,6 +55,7 @@ private:
     };
 
     static Line makeLine(QString text);
+    Section& sectionNamed(QStringView section); // added when there is none
     const Section* findSection(QStringView section) const;
     Section* findSection(QStringView section) {
         return const_cast<Section*>(std::as_const(*this).findSection(section));

@@ -119,6 +119,7 @@ void ProfileFile::refresh() {
     if (!m_loaded || bytes != m_bytes) {
         m_document = ProfileDocument::parse(bytes);
         m_bytes = std::move(bytes);
+        ++m_revision;
     }
     m_identity = identity;
     m_readAtNs = readAt;
@@ -166,6 +167,7 @@ void ProfileFile::change(const auto& edit) {
     if (m_unreadable)
         failWrite();
     edit(m_document);
+    ++m_revision;
     if (m_batchDepth == 0)
         store();
 }
@@ -184,6 +186,19 @@ void ProfileFile::writeBool(const QString& section, const QString& key, bool val
 
 void ProfileFile::eraseSection(const QString& section) {
     change([&](ProfileDocument& doc) { doc.eraseSection(section); });
+}
+
+void ProfileFile::addSection(const QString& section) {
+    change([&](ProfileDocument& doc) { doc.addSection(section); });
+}
+
+QStringList ProfileFile::sectionNames() {
+    return document().sectionNames();
+}
+
+std::uint64_t ProfileFile::revision() {
+    document();
+    return m_revision;
 }
 
 void ProfileFile::forget() {

@@ -34,6 +34,15 @@ public:
     void writeInt(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
     void eraseSection(const QString& section);
+    // Adds an empty section of that name, unless there is one; raises as the writes do.
+    void addSection(const QString& section);
+
+    // The names of the file's sections, in its order.
+    QStringList sectionNames();
+    // A number that changes whenever reads may answer differently than before: when the
+    // file is found to hold other contents, and at every change made through this object.
+    // Equal numbers mean every read still answers as it did.
+    std::uint64_t revision();
 
     // An operation: reads inside it check the file once, at its start.
     class Operation {
@@ -95,6 +104,7 @@ private:
     int m_operationDepth = 0;
     int m_batchDepth = 0;
     bool m_checkedInOperation = false;
+    std::uint64_t m_revision = 0;
 };
 
 // Integer text as the profile reader understands it: decimal with an optional sign, or

@@ -3,6 +3,7 @@
 #include "catalogue/MacroCatalogue.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace quillet::listwin {
 
@@ -16,9 +17,14 @@ const QString kAbsent = QStringLiteral("\n");
 
 // Record from takes the place of record to with exactly the keys it has: a key it lacks
 // stays absent instead of being written as a default (an absent Name shows the section
-// name, an absent Type runs nothing; written defaults would change both).
-void moveRecord(catalogue::MacroCatalogue& catalogue, int from, int to) {
+// name, an absent Type runs nothing; written defaults would change both). A record
+// without keys keeps its section all the same: records are counted up to the last section.
+// present holds the case-folded names of the sections before the first move.
+void moveRecord(catalogue::MacroCatalogue& catalogue, int from, int to,
+                const QSet<QString>& present) {
     catalogue.file().eraseSection(catalogue::MacroCatalogue::sectionOf(to));
+    if (present.contains(catalogue::MacroCatalogue::sectionOf(from).toCaseFolded()))
+        catalogue.file().addSection(catalogue::MacroCatalogue::sectionOf(to));
     for (const char* key : kRecordKeys) {
         const QString name = QString::fromLatin1(key);
         const QString value = catalogue.readRecord(from, name, kAbsent);
@@ -42,8 +48,11 @@ bool deleteMacroRecord(catalogue::MacroCatalogue& catalogue, int number, const Q
         const int count = catalogue.entries();
         if (number < 1 || number > count)
             return false; // the batch writes nothing
-        for (int r = number; r < count; ++r)
-            moveRecord(catalogue, r + 1, r);
+        QSet<QString> present;
+        for (const QString& section : catalogue.file().sectionNames())
+            present.insert(section.toCaseFolded());
+        for (int r = number; r < count; ++r) // reads each section before it is written
+            moveRecord(catalogue, r + 1, r, present);
         catalogue.file().eraseSection(catalogue::MacroCatalogue::sectionOf(count));
         catalogue.file().writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), count - 1);
         batch.commit();

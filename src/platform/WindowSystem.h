@@ -7,7 +7,8 @@
 
 namespace quillet::platform {
 
-// A top-level window's identity, fixed for its life and distinct among living windows.
+// A top-level window's identity, fixed for its life and never given to another window
+// during the life of the process, even when the system reuses its handle.
 using WindowId = std::uint64_t;
 
 struct TopLevelWindow {
@@ -34,6 +35,12 @@ public:
 
     // Brings the window to the foreground and gives it the focus; 0 does nothing.
     virtual void setForegroundWindow(WindowId window) = 0;
+
+    // Whether this process watches the desktop's window triggers. One process of a desktop
+    // does, so that another one started meanwhile (a desktop shortcut runs its macro in a
+    // process of its own) never runs a trigger's macro again for a window: the first to
+    // ask takes the watch and holds it until it ends; the others are refused until then.
+    virtual bool claimTriggerWatch() = 0;
 };
 
 } // namespace quillet::platform

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <optional>
 
 namespace quillet::runtime {
@@ -14,6 +15,7 @@ namespace quillet::runtime {
 namespace {
 
 const QString kFoundHandle = QStringLiteral("FoundHandle");
+const QString kTrigger = QStringLiteral("Trigger");
 
 // Below this the poll would keep a processor busy; a hand-set SearchInterval of 0 or less
 // is taken as this.
@@ -33,18 +35,55 @@ WindowTriggerPoll::WindowTriggerPoll(catalogue::MacroCatalogue& catalogue,
 }
 
 void WindowTriggerPoll::start() {
-    auto& file = m_catalogue.file();
     const int interval =
-        file.readInt(QStringLiteral("Main"), QStringLiteral("SearchInterval"), 250);
+        m_catalogue.file().readInt(QStringLiteral("Main"), QStringLiteral("SearchInterval"), 250);
     m_timer.setInterval(std::max(interval, kShortestInterval));
     m_timer.start();
+    claimWatch();
+}
+
+bool WindowTriggerPoll::claimWatch() {
+    if (!m_windows.claimTriggerWatch()) {
+        m_watching = false;
+        return false;
+    }
+    if (!m_watching) {
+        m_watching = true;
+        clearHistories();
+    }
+    return true;
+}
+
+// The histories name windows by identities of the process that wrote them, which mean
+// nothing to this one.
+void WindowTriggerPoll::clearHistories() {
+    auto& file = m_catalogue.file();
     catalogue::ProfileFile::Batch batch(file);
+    bool cleared = false;
     const int count = m_catalogue.entries();
-    if (count < 1)
-        return; // nothing to clear: an empty catalogue is not written at all
-    for (int n = 1; n <= count; ++n)
+    for (int n = 1; n <= count; ++n) {
+        if (m_catalogue.readRecord(n, kFoundHandle, QString()).isEmpty())
+            continue; // an empty history is not written again
         m_catalogue.writeRecord(n, kFoundHandle, QString());
-    batch.commit();
+        cleared = true;
+    }
+    if (cleared)
+        batch.commit();
+}
+
+void WindowTriggerPoll::readTriggers() {
+    auto& file = m_catalogue.file();
+    if (m_triggersReads > 0 && file.revision() == m_triggersRevision)
+        return;
+    m_triggers.clear();
+    const int count = m_catalogue.entries();
+    for (int n = 1; n <= count; ++n) {
+        QString title = m_catalogue.readRecord(n, kTrigger, QString());
+        if (!title.isEmpty())
+            m_triggers.append({n, std::move(title)});
+    }
+    m_triggersRevision = file.revision();
+    ++m_triggersReads;
 }
 
 void WindowTriggerPoll::timer1Timer() {
@@ -65,22 +104,35 @@ void WindowTriggerPoll::allowNestedTicks() {
 }
 
 void WindowTriggerPoll::poll() {
+    if (!claimWatch())
+        return; // another process of the desktop watches the triggers
     auto& file = m_catalogue.file();
     // The catalogue is looked at once for the reads of a tick; it is closed whenever other
     // code runs (message processing, a macro), so that code sees the file as it is.
     std::optional<catalogue::ProfileFile::Operation> operation(std::in_place, file);
+    refreshWindows();
+    readTriggers();
+    qsizetype i = 0;
+    int n = 0;
+    std::uint64_t walked = m_triggersReads;
     const auto whileOthersRun = [&](const auto& work) {
         operation.reset();
         work();
         operation.emplace(file);
         refreshWindows();
+        readTriggers();
+        // Read again meanwhile (here or by a tick handled inside): the walk goes on after
+        // record n with the records as they are now.
+        if (m_triggersReads != walked) {
+            walked = m_triggersReads;
+            i = std::upper_bound(m_triggers.cbegin(), m_triggers.cend(), n,
+                                 [](int number, const Trigger& t) { return number < t.record; }) -
+                m_triggers.cbegin() - 1;
+        }
     };
-    refreshWindows();
-    const int count = m_catalogue.entries();
-    for (int n = 1; n <= count; ++n) {
-        const QString trigger = m_catalogue.readRecord(n, QStringLiteral("Trigger"), QString());
-        if (trigger.isEmpty())
-            continue;
+    for (i = 0; i < m_triggers.size(); ++i) {
+        n = m_triggers[i].record;
+        const QString trigger = m_triggers[i].title; // the list may be read again below
         const platform::WindowId window = m_index.find(trigger);
         if (window == 0)
             continue;
@@ -94,9 +146,11 @@ void WindowTriggerPoll::poll() {
             allowNestedTicks();
             m_processMessages();
         });
-        // Read again: a tick handled during the message pass may have recorded it.
+        // Read again: a tick handled during the message pass may have recorded it, or the
+        // record may have changed.
         const QString history = m_catalogue.readRecord(n, kFoundHandle, QString());
-        if (historyHolds(history, window))
+        if (historyHolds(history, window) ||
+            m_catalogue.readRecord(n, kTrigger, QString()) != trigger)
             continue;
         if (!m_windows.isWindowVisible(window))
             continue; // nothing recorded: it runs once the window is shown

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -36,16 +37,27 @@ public:
     // The trigger timer. Delays switch it off and on again.
     QTimer& timer() { return m_timer; }
 
-    // Start-up: the interval from Main/SearchInterval, every FoundHandle of records 1 to
-    // Entries emptied in one write, the timer on. A failed write is raised, with the timer
-    // already running.
+    // Start-up: the interval from Main/SearchInterval and the timer on. Then, when this
+    // process takes the desktop's trigger watch, every FoundHandle of records 1 to Entries
+    // is emptied in one write; a failed write is raised, with the timer already running.
+    // A process refused the watch polls nothing and writes nothing until the holder has
+    // ended; it then takes the watch over at a tick and starts as a new holder does.
     void start();
 
     // One tick. Errors of a macro it runs end the tick and are shown.
     void timer1Timer();
 
 private:
+    struct Trigger {
+        int record;
+        QString title;
+    };
+
     void poll();
+    bool claimWatch();
+    void clearHistories();
+    // The records with a trigger, read again only when the catalogue has changed.
+    void readTriggers();
     void refreshWindows();
     bool record(int n, const QString& history, platform::WindowId window, QString& failure);
     void showWriteFailure(const QString& text);
@@ -64,6 +76,10 @@ private:
     // again, so an unwritable catalogue does not make every tick fail.
     QSet<std::pair<int, platform::WindowId>> m_unrecordable;
     bool m_writeFailureShown = false;
+    bool m_watching = false;
+    QList<Trigger> m_triggers;            // ascending record numbers
+    std::uint64_t m_triggersRevision = 0; // the catalogue's revision they were read at
+    std::uint64_t m_triggersReads = 0;    // how often they were read
 };
 
 } // namespace quillet::runtime

@@ -117,6 +117,28 @@ private slots:
         QVERIFY(m_rig->fake.dialogs.errors.isEmpty());
     }
 
+    // A mistyped or hostile Entries costs what the file holds: nothing is written, listed
+    // or walked for records the file lacks, and the records it holds work as ever.
+    void hugeEntriesCostOnlyTheRecordsPresent_data() {
+        QTest::addColumn<QByteArray>("entries");
+        QTest::newRow("a million") << QByteArray("1000000");
+        QTest::newRow("largest integer") << QByteArray("2147483647");
+    }
+    void hugeEntriesCostOnlyTheRecordsPresent() {
+        QFETCH(QByteArray, entries);
+        const QByteArray text = "[Main]\nEntries=" + entries +
+                                "\nFirstRun=0\n[Macro1]\nName=One\n[Macro2]\nName=Two\n"
+                                "[Macro3]\nName=Three\nType=1\nFileName=witness~~~~\n";
+        m_rig->writeCatalogue(text);
+        QStringList opened;
+        m_rig->shell.onOpen = [&](const QString& file) { opened.append(file); };
+        m_rig->start({QStringLiteral("/OPEN:three")});
+        QCOMPARE(opened, QStringList{QStringLiteral("witness")});
+        QCOMPARE(m_rig->app->frmMain().rowCaptions(), QStringList({"One", "Two", "Three"}));
+        QCOMPARE(m_rig->catalogueBytes(), text);
+        QVERIFY(m_rig->fake.dialogs.errors.isEmpty());
+    }
+
     void firstRunShowsTheListCentredOnce() {
         m_rig->start();
         const auto& list = m_rig->listWindow();

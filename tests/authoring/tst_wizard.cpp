@@ -118,6 +118,7 @@ void TestWizard::advancedMacroIsWrittenWithItsScript() {
 void TestWizard::startApplicationMacroKeepsBothSeparators() {
     WizardFixture f;
     f.catalogue.file().writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), 4);
+    f.catalogue.writeRecord(4, QStringLiteral("Name"), QStringLiteral("Fourth"));
     f.wizard.show();
     f.walkToContent("optStartApp", QStringLiteral("Editor"));
     QCOMPARE(f.page(), QStringLiteral("pnlStartApp"));

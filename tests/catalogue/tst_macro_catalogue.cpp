@@ -80,13 +80,47 @@ private slots:
         QCOMPARE(visited, 5);
     }
 
+    // Entries counts the records, but never past the last record section: however large
+    // it is, walking the records costs what the file holds.
+    void countsRecordsUpToTheLastSection_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("entries");
+        const QByteArray three = "[Macro1]\nName=a\n[Macro2]\nName=b\n[Macro3]\nName=c\n";
+        QTest::newRow("as stored") << "[Main]\nEntries=3\n" + three << 3;
+        QTest::newRow("fewer than the sections") << "[Main]\nEntries=2\n" + three << 2;
+        QTest::newRow("a million") << "[Main]\nEntries=1000000\n" + three << 3;
+        QTest::newRow("largest integer") << "[Main]\nEntries=2147483647\n" + three << 3;
+        QTest::newRow("beyond an integer") << "[Main]\nEntries=99999999999\n" + three << 0;
+        QTest::newRow("negative") << "[Main]\nEntries=-5\n" + three << 0;
+        QTest::newRow("gap inside") << QByteArray("[Main]\nEntries=9\n[Macro4]\nName=d\n") << 4;
+        QTest::newRow("section names in other case")
+            << QByteArray("[Main]\nEntries=9\n[MACRO2]\n[macro5]\nx=1\n") << 5;
+        QTest::newRow("not record sections")
+            << QByteArray("[Main]\nEntries=9\n[Macro1]\n[Macro07]\n[Macro8x]\n[Macro 9]\n"
+                          "[Macro99999999999]\n[Macro-3]\n[Position]\n")
+            << 1;
+        QTest::newRow("no records") << QByteArray("[Main]\nEntries=100\n") << 0;
+    }
+    void countsRecordsUpToTheLastSection() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, entries);
+        store(text);
+        MacroCatalogue catalogue(folder());
+        QCOMPARE(catalogue.entries(), entries);
+        // A record section written later counts at once.
+        catalogue.writeRecord(entries + 2, QStringLiteral("Name"), QStringLiteral("new"));
+        const int stored =
+            catalogue.file().readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0);
+        QCOMPARE(catalogue.entries(), std::clamp(stored, 0, entries + 2));
+    }
+
     void missingRecordsReadAsDefaults() {
         store("[Main]\nEntries=3\n[Macro2]\nName=Only\nType=4\nHotKey=0x4041\n");
         MacroCatalogue catalogue(folder());
-        QCOMPARE(catalogue.entries(), 3);
-        QCOMPARE(catalogue.readRecord(3, QStringLiteral("Name"), MacroCatalogue::sectionOf(3)),
-                 QStringLiteral("Macro3"));
-        QCOMPARE(catalogue.readRecordInt(3, QStringLiteral("Type"), 1), 1);
+        QCOMPARE(catalogue.entries(), 2);
+        QCOMPARE(catalogue.readRecord(1, QStringLiteral("Name"), MacroCatalogue::sectionOf(1)),
+                 QStringLiteral("Macro1"));
+        QCOMPARE(catalogue.readRecordInt(1, QStringLiteral("Type"), 1), 1);
         QCOMPARE(catalogue.readRecordInt(2, QStringLiteral("Type"), 1), 4);
         QCOMPARE(catalogue.readRecordInt(2, QStringLiteral("HotKey"), 0), 16449);
     }

@@ -233,10 +233,14 @@ private slots:
             << QStringList{QStringLiteral("Open notes|Ctrl+A|Untitled - Notepad|0"),
                            QStringLiteral("Greeting|Shift+Ctrl+F1||1"),
                            QStringLiteral("Drag|Alt+;||2"), QStringLiteral("Script|||1")};
+        // A missing record before the last one keeps its row, so that rows and record
+        // numbers stay in step; none is listed past the last record in the file.
         QTest::newRow("entries beyond the sections")
             << QByteArray("[Main]\nEntries=3\n[Macro2]\nName=only\nType=7\n")
-            << QStringList{QStringLiteral("Macro1|||0"), QStringLiteral("only|||0"),
-                           QStringLiteral("Macro3|||0")};
+            << QStringList{QStringLiteral("Macro1|||0"), QStringLiteral("only|||0")};
+        QTest::newRow("entries far beyond the sections")
+            << QByteArray("[Main]\nEntries=2147483647\n[Macro1]\nName=one\n")
+            << QStringList{QStringLiteral("one|||0")};
         QTest::newRow("names in other letter case")
             << QByteArray("[main]\nentries=1\n[MACRO1]\nname=Lower\nfilename=x\ntype=3\n")
             << QStringList{QStringLiteral("Lower|||2")};

@@ -52,6 +52,25 @@ inline void focus(const QByteArray& windowId) {
         {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(windowId)});
 }
 
+// An xterm with a title, ended (as if killed) with the object.
+class Xterm {
+public:
+    explicit Xterm(const QString& title, const QString& command = QStringLiteral("sleep 600")) {
+        m_process.start(QStringLiteral("xterm"),
+                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
+                         QStringLiteral("40x4+60+60"), QStringLiteral("-e"), QStringLiteral("sh"),
+                         QStringLiteral("-c"), command});
+        m_process.waitForStarted();
+    }
+    ~Xterm() {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
 // An xterm in raw mode whose shell copies every byte it receives into a file.
 class XtermWitness {
 public:

@@ -16,30 +16,12 @@
 #include <X11/Xutil.h>
 
 using namespace quillet;
+using desk::Xterm;
 using platform::TopLevelWindow;
 using platform::WindowId;
 using platform::X11WindowSystem;
 
 namespace {
-
-// An xterm with a title, ended with the test.
-class Xterm {
-public:
-    explicit Xterm(const QString& title, const QString& command = QStringLiteral("sleep 600")) {
-        m_process.start(QStringLiteral("xterm"),
-                        {QStringLiteral("-title"), title, QStringLiteral("-geometry"),
-                         QStringLiteral("40x4+60+60"), QStringLiteral("-e"), QStringLiteral("sh"),
-                         QStringLiteral("-c"), command});
-        m_process.waitForStarted();
-    }
-    ~Xterm() {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QProcess m_process;
-};
 
 // A window of a connection of its own, as another program's.
 class OwnWindow {
@@ -62,7 +44,7 @@ public:
         XWithdrawWindow(m_display, m_window, DefaultScreen(m_display));
         XFlush(m_display);
     }
-    WindowId id() const { return m_window; }
+    Window xId() const { return m_window; }
 
 private:
     Display* m_display;
@@ -72,6 +54,14 @@ private:
 std::optional<TopLevelWindow> listed(X11WindowSystem& windows, WindowId id) {
     for (const auto& window : windows.topLevelWindows())
         if (window.id == id)
+            return window;
+    return std::nullopt;
+}
+
+// The listed window of an X id.
+std::optional<TopLevelWindow> listedX(X11WindowSystem& windows, Window xId) {
+    for (const auto& window : windows.topLevelWindows())
+        if (X11WindowSystem::xWindowOf(window.id) == xId)
             return window;
     return std::nullopt;
 }
@@ -98,6 +88,7 @@ public:
     bool isWindowVisible(WindowId window) override { return m_real.isWindowVisible(window); }
     WindowId foregroundWindow() override { return m_real.foregroundWindow(); }
     void setForegroundWindow(WindowId window) override { m_real.setForegroundWindow(window); }
+    bool claimTriggerWatch() override { return m_real.claimTriggerWatch(); }
 
     int enumerations = 0;
 
@@ -116,6 +107,8 @@ private slots:
     void listsANewWindowWithItsTitle();
     void seesTitleChanges();
     void hiddenWindowsAreListedButNotVisible();
+    void aWindowReusingAClosedWindowsXIdIsAnotherWindow();
+    void oneProcessOfTheDisplayHoldsTheTriggerWatch();
     void searchesOfAnUnchangedDesktopAskTheServerNothing();
     void bringsAWindowToTheFront();
     void focusingAHiddenWindowDoesNotWait();
@@ -123,7 +116,7 @@ private slots:
     void scriptWaitEndsWhenTheWindowAppears();
 
 private:
-    WindowId activeWindow();
+    Window activeWindow();
 
     std::unique_ptr<platform::X11Connection> m_connection;
     std::unique_ptr<X11WindowSystem> m_windows;
@@ -139,7 +132,7 @@ void TestX11WindowSystem::initTestCase() {
     m_windows = std::make_unique<X11WindowSystem>(*m_connection);
 }
 
-WindowId TestX11WindowSystem::activeWindow() {
+Window TestX11WindowSystem::activeWindow() {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -147,7 +140,7 @@ WindowId TestX11WindowSystem::activeWindow() {
     XGetWindowProperty(m_connection->display(), m_connection->root(),
                        XInternAtom(m_connection->display(), "_NET_ACTIVE_WINDOW", False), 0, 1,
                        False, XA_WINDOW, &type, &format, &count, &after, &data);
-    const WindowId active = data && count == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
+    const Window active = data && count == 1 ? *reinterpret_cast<unsigned long*>(data) : 0;
     if (data)
         XFree(data);
     return active;
@@ -168,7 +161,8 @@ void TestX11WindowSystem::listsANewWindowWithItsTitle() {
     // The handle is the program's own window, the one xdotool finds too.
     const QByteArray found = desk::xdotool(
         {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Plain Title$|^Gr")});
-    QVERIFY2(found.split('\n').contains(QByteArray::number(id)), found.constData());
+    QVERIFY2(found.split('\n').contains(QByteArray::number(X11WindowSystem::xWindowOf(id))),
+             found.constData());
     QTRY_VERIFY(listed(*m_windows, id) && listed(*m_windows, id)->visible);
     QCOMPARE(listed(*m_windows, id)->title, title);
 }
@@ -186,19 +180,60 @@ void TestX11WindowSystem::seesTitleChanges() {
 
 void TestX11WindowSystem::hiddenWindowsAreListedButNotVisible() {
     OwnWindow window("Hidden Window");
-    QTRY_VERIFY(listed(*m_windows, window.id()).has_value());
-    QCOMPARE(listed(*m_windows, window.id())->title, QStringLiteral("Hidden Window"));
-    QVERIFY(!listed(*m_windows, window.id())->visible);
-    QVERIFY(!m_windows->isWindowVisible(window.id()));
+    QTRY_VERIFY(listedX(*m_windows, window.xId()).has_value());
+    const WindowId id = listedX(*m_windows, window.xId())->id;
+    QCOMPARE(listed(*m_windows, id)->title, QStringLiteral("Hidden Window"));
+    QVERIFY(!listed(*m_windows, id)->visible);
+    QVERIFY(!m_windows->isWindowVisible(id));
 
     window.map();
-    QTRY_VERIFY(m_windows->isWindowVisible(window.id()));
-    QTRY_VERIFY(listed(*m_windows, window.id())->visible);
+    QTRY_VERIFY(m_windows->isWindowVisible(id));
+    QTRY_VERIFY(listed(*m_windows, id)->visible);
 
     window.withdraw();
-    QTRY_VERIFY(!m_windows->isWindowVisible(window.id()));
-    QTRY_VERIFY(listed(*m_windows, window.id()).has_value() &&
-                !listed(*m_windows, window.id())->visible);
+    QTRY_VERIFY(!m_windows->isWindowVisible(id));
+    QTRY_VERIFY(listed(*m_windows, id).has_value() && !listed(*m_windows, id)->visible);
+}
+
+void TestX11WindowSystem::aWindowReusingAClosedWindowsXIdIsAnotherWindow() {
+    // A program that ends frees its X ids; the next program to connect is given them.
+    auto first = std::make_unique<OwnWindow>("Reused Id");
+    first->map();
+    QTRY_VERIFY(m_windows->isWindowVisible(m_windows->findWindowByTitle("Reused Id")));
+    const WindowId firstId = m_windows->findWindowByTitle("Reused Id");
+    const Window xId = first->xId();
+    first.reset();
+    QTRY_COMPARE(m_windows->findWindowByTitle("Reused Id"), WindowId(0));
+
+    OwnWindow second("Reused Id");
+    if (second.xId() != xId)
+        QSKIP("the server gave the new window another X id");
+    second.map();
+    QTRY_VERIFY(m_windows->findWindowByTitle("Reused Id") != 0);
+    const WindowId secondId = m_windows->findWindowByTitle("Reused Id");
+    QCOMPARE(X11WindowSystem::xWindowOf(secondId), xId);
+    QVERIFY(secondId != firstId);
+    QTRY_VERIFY(m_windows->isWindowVisible(secondId));
+    QVERIFY(!m_windows->isWindowVisible(firstId)); // the closed window stays closed
+}
+
+void TestX11WindowSystem::oneProcessOfTheDisplayHoldsTheTriggerWatch() {
+    const auto openWindows = [] {
+        auto connection = platform::X11Connection::open();
+        auto windows = std::make_unique<X11WindowSystem>(*connection);
+        return std::pair(std::move(connection), std::move(windows));
+    };
+    auto holder = openWindows();
+    auto other = openWindows();
+    QVERIFY(holder.second->claimTriggerWatch());
+    QVERIFY(holder.second->claimTriggerWatch()); // held, not taken twice
+    QVERIFY(!other.second->claimTriggerWatch());
+    QVERIFY(!m_windows->claimTriggerWatch());
+    // The holder's process ends: its connection closes, and another takes the watch.
+    holder.second.reset();
+    holder.first.reset();
+    QVERIFY(other.second->claimTriggerWatch());
+    QVERIFY(!m_windows->claimTriggerWatch());
 }
 
 void TestX11WindowSystem::searchesOfAnUnchangedDesktopAskTheServerNothing() {
@@ -226,12 +261,12 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
                              10000);
     const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
     const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
-    desk::focus(QByteArray::number(secondId));
-    QTRY_COMPARE(activeWindow(), secondId);
+    desk::focus(QByteArray::number(X11WindowSystem::xWindowOf(secondId)));
+    QTRY_COMPARE(activeWindow(), X11WindowSystem::xWindowOf(secondId));
     QCOMPARE(m_windows->foregroundWindow(), secondId);
 
     m_windows->setForegroundWindow(firstId);
-    QCOMPARE(activeWindow(), firstId); // already when the call returns
+    QCOMPARE(activeWindow(), X11WindowSystem::xWindowOf(firstId)); // already on return
     QCOMPARE(m_windows->foregroundWindow(), firstId);
     // Topmost windows come first.
     QTRY_VERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));

@@ -7,6 +7,7 @@
 #include "support/FileWritesFail.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,6 +198,105 @@ private slots:
         m_fake->windows.openWindow(QStringLiteral("A"));
         tick();
         QCOMPARE(m_runs, QList<int>{1});
+    }
+
+    // Another process of the desktop holds the watch (the tray program, while a desktop
+    // shortcut's process runs its macro): this one neither clears the histories nor runs
+    // anything, until the holder has ended.
+    void onlyTheWatchingProcessPolls() {
+        const QByteArray text = "[Main]\nEntries=2\n[Macro1]\nTrigger=A\nFoundHandle=1000\n"
+                                "[Macro2]\nTrigger=B\n";
+        setCatalogue(text);
+        m_fake->windows.triggerWatchHeldElsewhere = true;
+        m_fake->windows.openWindow(QStringLiteral("A"));
+        m_fake->windows.openWindow(QStringLiteral("B"));
+        m_poll->start();
+        m_poll->timer().stop();
+        tick();
+        tick();
+        QVERIFY(m_runs.isEmpty());
+        QFile file(m_catalogue->file().path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text); // not written
+        // The holder ends; the watch passes to this process, which starts afresh: the
+        // histories of the other process name windows by its own identities.
+        m_fake->windows.triggerWatchHeldElsewhere = false;
+        tick();
+        QCOMPARE(m_runs, (QList<int>{1, 2}));
+        QCOMPARE(foundHandle(1), QStringLiteral("1000"));
+        QCOMPARE(foundHandle(2), QStringLiteral("1001"));
+        tick();
+        QCOMPARE(m_runs, (QList<int>{1, 2}));
+    }
+
+    // The catalogue is read again only when it has changed, but every change made between
+    // two ticks (here by another process) is seen at the next one.
+    void seesCatalogueChangesAtTheNextTick_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QList<int>>("runs");
+        QTest::newRow("trigger added")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nName=a\n")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=New\n") << "New" << QList<int>{1};
+        QTest::newRow("trigger removed")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=Old\n")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=\n") << "Old" << QList<int>{};
+        QTest::newRow("trigger changed, same size")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=AAA\n")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=BBB\n") << "BBB" << QList<int>{1};
+        QTest::newRow("record appended")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=A\n")
+            << QByteArray("[Main]\nEntries=2\n[Macro1]\nTrigger=A\n[Macro2]\nTrigger=B\n") << "B"
+            << QList<int>{2};
+        QTest::newRow("records renumbered")
+            << QByteArray("[Main]\nEntries=2\n[Macro1]\nTrigger=A\n[Macro2]\nTrigger=B\n")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=B\n") << "B" << QList<int>{1};
+        QTest::newRow("window recorded meanwhile")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=A\n")
+            << QByteArray("[Main]\nEntries=1\n[Macro1]\nTrigger=A\nFoundHandle=1000\n") << "A"
+            << QList<int>{};
+    }
+    void seesCatalogueChangesAtTheNextTick() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, window);
+        QFETCH(QList<int>, runs);
+        setCatalogue(before);
+        tick();
+        tick();
+        setCatalogue(after);
+        m_fake->windows.openWindow(window); // the fake's first window is 1000
+        tick();
+        QCOMPARE(m_runs, runs);
+    }
+
+    // A macro that changes the catalogue: the same tick goes on with the records as they
+    // are now, after the one that ran.
+    void tickGoesOnWithTheCatalogueAsAMacroLeftIt() {
+        setTriggers({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+        m_duringMacro = [this](int n) {
+            if (n == 1) // record 1 deleted: Two and Three become records 1 and 2
+                setTriggers({QStringLiteral("Two"), QStringLiteral("Three")});
+        };
+        m_fake->windows.openWindow(QStringLiteral("One"));
+        m_fake->windows.openWindow(QStringLiteral("Three"));
+        tick();
+        QCOMPARE(m_runs, (QList<int>{1, 2}));
+    }
+
+    // However large Entries is, start-up reads and writes only the records the file holds.
+    void startWritesNothingForMissingRecords() {
+        setCatalogue("[Main]\nEntries=2147483647\n[Macro1]\nTrigger=A\nFoundHandle=7\n"
+                     "[Macro2]\nTrigger=B\n");
+        m_poll->start();
+        m_poll->timer().stop();
+        QCOMPARE(foundHandle(1), QString());
+        QCOMPARE(foundHandle(2), QStringLiteral("<none>"));
+        QVERIFY(QFileInfo(m_catalogue->file().path()).size() < 100);
+        m_fake->windows.openWindow(QStringLiteral("B"));
+        tick();
+        QCOMPARE(m_runs, QList<int>{2});
     }
 
     void startLeavesAMissingCatalogueAlone() {

@@ -12,6 +12,7 @@ public:
     bool isWindowVisible(WindowId window) override;
     WindowId foregroundWindow() override;
     void setForegroundWindow(WindowId window) override;
+    bool claimTriggerWatch() override { return !triggerWatchHeldElsewhere; }
 
     WindowId openWindow(const QString& title, bool visible = true);
     void closeWindow(WindowId window);
@@ -21,6 +22,8 @@ public:
     // Every window that setForegroundWindow was asked to bring up, in order.
     QList<WindowId> foregroundRequests;
     int enumerations = 0;
+    // Another process of the desktop holds the trigger watch.
+    bool triggerWatchHeldElsewhere = false;
 
 private:
     TopLevelWindow* find(WindowId window);

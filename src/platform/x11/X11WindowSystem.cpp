@@ -52,6 +52,7 @@ X11WindowSystem::X11WindowSystem(X11Connection& connection) : m_connection(conne
     m_netWmName = XInternAtom(display, "_NET_WM_NAME", False);
     m_utf8String = XInternAtom(display, "UTF8_STRING", False);
     m_wmState = XInternAtom(display, "WM_STATE", False);
+    m_triggerWatch = XInternAtom(display, "_QUILLET_TRIGGER_WATCH", False);
 
     // Other parts of the program may listen on the root window through this connection.
     XWindowAttributes attributes{};
@@ -63,6 +64,27 @@ X11WindowSystem::X11WindowSystem(X11Connection& connection) : m_connection(conne
 
 X11WindowSystem::~X11WindowSystem() {
     m_connection.removeHandler(m_handlerId);
+    if (m_watchOwner != 0)
+        XDestroyWindow(m_connection.display(), m_watchOwner);
+}
+
+WindowId X11WindowSystem::identify(XId xWindow) {
+    const auto [entry, added] = m_identities.try_emplace(xWindow);
+    if (!added)
+        return entry->second;
+    entry->second = m_nextSerial++ << 32 | xWindow;
+    // A tracked window reports its destruction already; any other is asked to, so that a
+    // later window with its X id is told apart even after it moved into a frame.
+    if (!m_windows.contains(xWindow)) {
+        X11ErrorTrap trap(m_connection.display()); // it may be gone already
+        XSelectInput(m_connection.display(), xWindow, StructureNotifyMask);
+    }
+    return entry->second;
+}
+
+bool X11WindowSystem::isCurrent(WindowId window) const {
+    const auto found = m_identities.find(xWindowOf(window));
+    return found != m_identities.end() && found->second == window;
 }
 
 void X11WindowSystem::handleEvent(XEvent& event) {
@@ -98,30 +120,42 @@ void X11WindowSystem::handleEvent(XEvent& event) {
         return;
     }
     case CreateNotify:
-        if (event.xcreatewindow.parent == root)
+        if (event.xcreatewindow.parent == root) {
+            identify(event.xcreatewindow.window);
             m_listStale = true;
+        }
         return;
     case ReparentNotify:
         m_listStale = true;
         return;
     case DestroyNotify:
+        m_identities.erase(event.xdestroywindow.window);
         if (m_windows.erase(event.xdestroywindow.window) > 0 || event.xdestroywindow.event == root)
             m_listStale = true;
+        return;
+    case SelectionClear:
+        // Taken by force: the watch is no longer this process's.
+        if (event.xselectionclear.selection == m_triggerWatch &&
+            event.xselectionclear.window == m_watchOwner) {
+            XDestroyWindow(m_connection.display(), m_watchOwner);
+            m_watchOwner = 0;
+        }
         return;
     default:
         return;
     }
 }
 
-bool X11WindowSystem::readWindows(unsigned long property, std::vector<WindowId>& windows) {
+bool X11WindowSystem::readWindows(unsigned long property, std::vector<XId>& windows) {
     auto ids = readLongs(m_connection.display(), m_connection.root(), property, XA_WINDOW);
     if (ids)
         windows.assign(ids->begin(), ids->end());
     return ids.has_value();
 }
 
-X11WindowSystem::Window& X11WindowSystem::track(WindowId id, bool managed) {
+X11WindowSystem::Window& X11WindowSystem::track(XId id, bool managed) {
     auto [entry, added] = m_windows.try_emplace(id);
+    identify(id);
     if (added) {
         // Title, state and map changes of the window arrive as events from now on.
         XSelectInput(m_connection.display(), id, StructureNotifyMask | PropertyChangeMask);
@@ -144,14 +178,14 @@ void X11WindowSystem::refreshList() {
     const ::Window root = m_connection.root();
     X11ErrorTrap trap(display); // windows may vanish while they are read
 
-    std::vector<WindowId> managed;
+    std::vector<XId> managed;
     m_managerList = readWindows(m_clientListStacking, managed);
     if (m_managerList)
         std::reverse(managed.begin(), managed.end()); // topmost first
     else
         m_managerList = readWindows(m_clientList, managed);
 
-    std::vector<WindowId> rootChildren;
+    std::vector<XId> rootChildren;
     ::Window rootReturn = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children)
@@ -160,11 +194,11 @@ void X11WindowSystem::refreshList() {
         XFree(children);
     std::reverse(rootChildren.begin(), rootChildren.end()); // topmost first
 
-    std::vector<WindowId> order;
-    for (const WindowId id : managed)
+    std::vector<XId> order;
+    for (const XId id : managed)
         if (track(id, true).listable)
             order.push_back(id);
-    for (const WindowId id : rootChildren) {
+    for (const XId id : rootChildren) {
         if (std::find(managed.begin(), managed.end(), id) != managed.end())
             continue;
         const Window& window = track(id, false);
@@ -172,11 +206,12 @@ void X11WindowSystem::refreshList() {
         if (window.listable && !(m_managerList && window.mapped))
             order.push_back(id);
     }
-    // Windows no longer listed are forgotten; their events are not wanted any more.
+    // Windows no longer listed are forgotten; of their events only the destruction is
+    // still wanted.
     for (auto it = m_windows.begin(); it != m_windows.end();) {
         if (std::find(order.begin(), order.end(), it->first) == order.end() &&
             std::find(rootChildren.begin(), rootChildren.end(), it->first) == rootChildren.end()) {
-            XSelectInput(display, it->first, NoEventMask);
+            XSelectInput(display, it->first, StructureNotifyMask);
             it = m_windows.erase(it);
         } else {
             ++it;
@@ -185,7 +220,7 @@ void X11WindowSystem::refreshList() {
     m_order = std::move(order);
 }
 
-QString X11WindowSystem::readTitle(WindowId id) {
+QString X11WindowSystem::readTitle(XId id) {
     Display* display = m_connection.display();
     Atom type = None;
     int format = 0;
@@ -223,7 +258,7 @@ QString X11WindowSystem::readTitle(WindowId id) {
     return title;
 }
 
-void X11WindowSystem::readState(WindowId id, Window& window) {
+void X11WindowSystem::readState(XId id, Window& window) {
     const auto state = readLongs(m_connection.display(), id, m_wmState, m_wmState, 2);
     window.iconic = state && !state->empty() && static_cast<long>(state->front()) == kIconicState;
     window.stateKnown = true;
@@ -234,7 +269,7 @@ QList<TopLevelWindow> X11WindowSystem::topLevelWindows() {
         refreshList();
     QList<TopLevelWindow> windows;
     windows.reserve(static_cast<qsizetype>(m_order.size()));
-    for (const WindowId id : m_order) {
+    for (const XId id : m_order) {
         Window& window = m_windows[id];
         if (!window.titleKnown) {
             window.title = readTitle(id);
@@ -242,7 +277,7 @@ QList<TopLevelWindow> X11WindowSystem::topLevelWindows() {
         }
         if (!window.stateKnown)
             readState(id, window);
-        windows.append({id, window.title, window.mapped || window.iconic});
+        windows.append({identify(id), window.title, window.mapped || window.iconic});
     }
     return windows;
 }
@@ -254,9 +289,12 @@ WindowId X11WindowSystem::findWindowByTitle(const QString& title) {
     return 0;
 }
 
-bool X11WindowSystem::isWindowVisible(WindowId id) {
+bool X11WindowSystem::isWindowVisible(WindowId window) {
+    if (!isCurrent(window))
+        return false;
     if (m_listStale)
         refreshList();
+    const XId id = xWindowOf(window);
     if (const auto found = m_windows.find(id); found != m_windows.end()) {
         if (!found->second.stateKnown)
             readState(id, found->second);
@@ -268,7 +306,7 @@ bool X11WindowSystem::isWindowVisible(WindowId id) {
            attributes.map_state != IsUnmapped;
 }
 
-bool X11WindowSystem::shownNow(WindowId id) {
+bool X11WindowSystem::shownNow(XId id) {
     X11ErrorTrap trap(m_connection.display());
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_connection.display(), id, &attributes))
@@ -279,14 +317,14 @@ bool X11WindowSystem::shownNow(WindowId id) {
     return state && !state->empty() && static_cast<long>(state->front()) == kIconicState;
 }
 
-WindowId X11WindowSystem::activeWindow() {
+X11WindowSystem::XId X11WindowSystem::activeWindow() {
     const auto active =
         readLongs(m_connection.display(), m_connection.root(), m_activeWindow, XA_WINDOW, 1);
     return active && !active->empty() ? active->front() : 0;
 }
 
 // The listed window that window belongs to, else its ancestor right below the root.
-WindowId X11WindowSystem::topLevelOf(WindowId window) {
+X11WindowSystem::XId X11WindowSystem::topLevelOf(XId window) {
     if (m_listStale)
         refreshList();
     Display* display = m_connection.display();
@@ -310,14 +348,15 @@ WindowId X11WindowSystem::topLevelOf(WindowId window) {
 
 WindowId X11WindowSystem::foregroundWindow() {
     if (managerSupportsActivation())
-        if (const WindowId active = activeWindow())
-            return active;
+        if (const XId active = activeWindow())
+            return identify(active);
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_connection.display(), &focus, &revert);
     if (focus == None || focus == PointerRoot)
         return 0;
-    return topLevelOf(focus);
+    const XId topLevel = topLevelOf(focus);
+    return topLevel != 0 ? identify(topLevel) : 0;
 }
 
 bool X11WindowSystem::managerSupportsActivation() {
@@ -327,9 +366,10 @@ bool X11WindowSystem::managerSupportsActivation() {
            std::find(supported->begin(), supported->end(), m_activeWindow) != supported->end();
 }
 
-void X11WindowSystem::setForegroundWindow(WindowId window) {
-    if (window == 0)
-        return;
+void X11WindowSystem::setForegroundWindow(WindowId identity) {
+    if (!isCurrent(identity))
+        return; // gone, or never a window
+    const XId window = xWindowOf(identity);
     Display* display = m_connection.display();
     if (!managerSupportsActivation()) {
         X11ErrorTrap trap(display); // a window that is gone or not viewable is left alone
@@ -354,6 +394,31 @@ void X11WindowSystem::setForegroundWindow(WindowId window) {
     const QDeadlineTimer deadline(ActivationWaitMs);
     while (activeWindow() != window && !deadline.hasExpired())
         QThread::msleep(5);
+}
+
+bool X11WindowSystem::claimTriggerWatch() {
+    if (m_watchOwner != 0)
+        return true;
+    Display* display = m_connection.display();
+    if (XGetSelectionOwner(display, m_triggerWatch) != None)
+        return false; // held by a living process; asked again at its next tick
+    // An input-only window: no process lists it among the top-level windows.
+    const XId owner = XCreateWindow(display, m_connection.root(), -1, -1, 1, 1, 0, CopyFromParent,
+                                    InputOnly, CopyFromParent, 0, nullptr);
+    // Two processes that both found the watch free must not both take it.
+    XGrabServer(display);
+    const bool free = XGetSelectionOwner(display, m_triggerWatch) == None;
+    if (free)
+        XSetSelectionOwner(display, m_triggerWatch, owner, CurrentTime);
+    XUngrabServer(display);
+    if (!free) {
+        XDestroyWindow(display, owner);
+        m_connection.flush();
+        return false;
+    }
+    m_connection.flush();
+    m_watchOwner = owner;
+    return true;
 }
 
 } // namespace quillet::platform
