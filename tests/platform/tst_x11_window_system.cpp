@@ -280,16 +280,17 @@ void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Stays Active")) != 0,
                              10000);
     const WindowId activeId = m_windows->findWindowByTitle(QStringLiteral("Stays Active"));
-    QTRY_VERIFY(listed(*m_windows, hidden.id()) && !m_windows->isWindowVisible(hidden.id()));
-    desk::focus(QByteArray::number(activeId));
-    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), activeId, 10000);
+    QTRY_VERIFY(listedX(*m_windows, hidden.xId()).has_value());
+    QVERIFY(!m_windows->isWindowVisible(listedX(*m_windows, hidden.xId())->id));
+    desk::focus(QByteArray::number(X11WindowSystem::xWindowOf(activeId)));
+    QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), X11WindowSystem::xWindowOf(activeId), 10000);
 
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
     const unsigned long before = XNextRequest(m_connection->display());
     QCOMPARE(fixture.runScript("<<FOCUS:Hidden Target>>"), QString());
     const unsigned long requests = XNextRequest(m_connection->display()) - before;
     QVERIFY2(requests < 20, qPrintable(QStringLiteral("%1 requests").arg(requests)));
-    QCOMPARE(activeWindow(), activeId);
+    QCOMPARE(activeWindow(), X11WindowSystem::xWindowOf(activeId));
 }
 
 void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
