@@ -1,6 +1,7 @@
 #include "listwin/MacroDeletion.h"
 
 #include "catalogue/MacroCatalogue.h"
+#include "listwin/MacroRows.h"
 
 #include <QFile>
 
@@ -40,7 +41,7 @@ bool deleteMacroRecord(catalogue::MacroCatalogue& catalogue, int number, const Q
     {
         catalogue::ProfileFile::Batch batch(catalogue.file());
         const int count = catalogue.entries();
-        if (number < 1 || number > count)
+        if (recordCaption(catalogue, number) != caption)
             return false; // the batch writes nothing
         for (int r = number; r < count; ++r)
             moveRecord(catalogue, r + 1, r);
