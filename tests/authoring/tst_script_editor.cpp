@@ -248,11 +248,11 @@ void TestScriptEditor::questionBoxesInsertTheAnswerAsTyped() {
 void TestScriptEditor::buttonCaptions() {
     EditorFixture f;
     const QList<QPair<QString, QString>> captions{{"cmdSpecialKeys", "Special &Keys"},
-                                                  {"cmdDelay", "&Start a Delay"},
+                                                  {"cmdDelay", "Start a De&lay"},
                                                   {"mbDateTime", "&Date / Time"},
                                                   {"mbMoreKeys", "&More Keys"},
                                                   {"mbRepeat", "&Repeat"},
-                                                  {"mbMisc", "&Misc."}};
+                                                  {"mbMisc", "M&isc."}};
     for (const auto& [name, caption] : captions)
         QCOMPARE(f.page.findChild<QPushButton*>(name)->text(), caption);
     QCOMPARE(f.page.objectName(), QStringLiteral("pnlManualKeys"));
