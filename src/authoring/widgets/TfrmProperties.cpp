@@ -7,6 +7,7 @@
 #include "authoring/widgets/WindowShowing.h"
 #include "listwin/HelpKeyFilter.h"
 #include "listwin/RowIcons.h"
+#include "runtime/widgets/WindowCentring.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -259,8 +260,7 @@ void TfrmProperties::openRecord(int n) {
     mmoKeys->clear();
     setWindowModality(Qt::ApplicationModal);
     show();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    runtime::centreOnScreen(this);
     raise();
     activateWindow();
     edtMacroName->setFocus();

@@ -8,6 +8,7 @@
 #include "authoring/widgets/WindowShowing.h"
 #include "authoring/widgets/WizardPages.h"
 #include "listwin/HelpKeyFilter.h"
+#include "runtime/widgets/WindowCentring.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -282,6 +283,7 @@ void TfrmWizard::reject() {
 
 void TfrmWizard::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    runtime::centreOnScreen(this);
     if (!event->spontaneous())
         m_logic.formShow();
 }
