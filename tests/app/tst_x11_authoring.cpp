@@ -41,8 +41,8 @@ private slots:
 
 namespace {
 
-// The place of a shown window once the window manager has placed it: the same over
-// several looks in a row.
+// The place of a shown window once the window manager has framed it: the same over
+// several looks in a row, and no smaller than the window.
 QRect settledFrame(QWidget& window) {
     if (!QTest::qWaitForWindowExposed(&window))
         return {};
@@ -51,7 +51,7 @@ QRect settledFrame(QWidget& window) {
     const bool settled = QTest::qWaitFor(
         [&] {
             const QRect now = window.frameGeometry();
-            same = now == last ? same + 1 : 0;
+            same = now == last && now.width() >= window.width() ? same + 1 : 0;
             last = now;
             return same >= 5;
         },
