@@ -41,6 +41,38 @@ private slots:
 
 namespace {
 
+// The whole program on the real display, with its macro folder in a temporary folder.
+struct RealProgram {
+    QTemporaryDir dir;
+    std::unique_ptr<platform::X11Connection> connection = platform::X11Connection::open();
+    std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
+    std::unique_ptr<platform::X11Keyboard> keyboard;
+    std::unique_ptr<platform::X11WindowSystem> windows;
+    std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
+    platform::DesktopShell shell;
+    platform::FakeDialogs dialogs;
+    std::unique_ptr<app::QuilletApp> program;
+
+    // Runs the start-up on catalogue (none when empty); false when the display fails.
+    bool start(const QByteArray& catalogue = {}) {
+        if (!connection || !hotKeys)
+            return false;
+        if (!catalogue.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("macros.ini")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size())
+                return false;
+        }
+        keyboard = std::make_unique<platform::X11Keyboard>(*connection);
+        windows = std::make_unique<platform::X11WindowSystem>(*connection);
+        program = std::make_unique<app::QuilletApp>(
+            platform::Platform{*keyboard, *hotKeys, *windows, shell, *journal, dialogs},
+            dir.path() + u'/',
+            app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
+        program->start({});
+        return true;
+    }
+};
+
 // The place of a shown window once the window manager has framed it: the same over
 // several looks in a row, and no smaller than the window.
 QRect settledFrame(QWidget& window) {
@@ -64,24 +96,10 @@ QRect settledFrame(QWidget& window) {
 // Shown, hidden and shown again, a dialog comes back to the middle of the screen, not lower
 // each time.
 void TestX11Authoring::dialogsShowCentredEveryTime() {
-    QTemporaryDir dir;
-    std::unique_ptr<platform::X11Connection> connection = platform::X11Connection::open();
-    std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
-    QVERIFY(connection && hotKeys);
-    platform::X11Keyboard keyboard(*connection);
-    platform::X11WindowSystem windows(*connection);
-    std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
-    platform::DesktopShell shell;
-    platform::FakeDialogs dialogs;
-    QFile catalogue(dir.filePath(QStringLiteral("macros.ini")));
-    QVERIFY(catalogue.open(QIODevice::WriteOnly));
-    catalogue.write("[Main]\nEntries=1\nFirstRun=0\n[Macro1]\nName=Any\nType=1\n"
-                    "FileName=xterm~~~~\n");
-    catalogue.close();
-    app::QuilletApp program(
-        {keyboard, *hotKeys, windows, shell, *journal, dialogs}, dir.path() + u'/',
-        app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
-    program.start({});
+    RealProgram real;
+    QVERIFY(real.start("[Main]\nEntries=1\nFirstRun=0\n[Macro1]\nName=Any\nType=1\n"
+                       "FileName=xterm~~~~\n"));
+    app::QuilletApp& program = *real.program;
     const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
 
     QList<std::pair<QString, QRect>> seen;
@@ -130,19 +148,10 @@ void TestX11Authoring::dialogsShowCentredEveryTime() {
 }
 
 void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
-    QTemporaryDir dir;
-    std::unique_ptr<platform::X11Connection> connection = platform::X11Connection::open();
-    std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
-    QVERIFY(connection && hotKeys);
-    platform::X11Keyboard keyboard(*connection);
-    platform::X11WindowSystem windows(*connection);
-    std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
-    platform::DesktopShell shell;
-    platform::FakeDialogs dialogs;
-    app::QuilletApp program(
-        {keyboard, *hotKeys, windows, shell, *journal, dialogs}, dir.path() + u'/',
-        app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
-    program.start({});
+    RealProgram real;
+    QVERIFY(real.start());
+    app::QuilletApp& program = *real.program;
+    platform::FakeDialogs& dialogs = real.dialogs;
 
     // A token, a modifier token and a line break of the file, each typed differently.
     const QString script = QStringLiteral("Hello, <<SHIFT>>quillet: 1+2=3 (ok)!<<TAB>>end\n"
@@ -169,7 +178,7 @@ void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
     QVERIFY(program.frmMain().rowCaptions().contains(QStringLiteral("Typist")));
 
     desk::XtermWitness xterm(QStringLiteral("Authoring Witness"),
-                             dir.filePath(QStringLiteral("typed")));
+                             real.dir.filePath(QStringLiteral("typed")));
     QVERIFY(xterm.ready());
     xterm.focus();
     // The letter is let go of last, after the modifiers, as users often do. One xdotool
