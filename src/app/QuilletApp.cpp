@@ -1,5 +1,6 @@
 #include "app/QuilletApp.h"
 
+#include "app/ProductInfo.h"
 #include "app/TQuillet.h"
 #include "app/TerminationSignals.h"
 #include "authoring/ExampleMacros.h"
@@ -132,6 +133,7 @@ void QuilletApp::createAuthoringWindows() {
     // propertiesRecordingStopped stays unset: the properties dialog listens to the same
     // stop-recording key and sets its own buttons back.
     services.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
+    services.supportPage = product::supportPage.toString();
     m_frmWizard = std::make_unique<authoring::TfrmWizard>(
         m_catalogue, m_flags, m_platform, m_commandLine, *m_frmHint, *m_stepDialogs, services);
 }

@@ -251,7 +251,7 @@ void MacroProperties::formClose() {
     if (!m_open)
         return;
     if (m_recording)
-        endRecording();
+        endRecording(0);
     cmdCancelPropsClick();
 }
 
@@ -285,18 +285,19 @@ void MacroProperties::cmdRecordClick() {
     m_journal.startRecording();
 }
 
-void MacroProperties::cmdStopClick() {
+void MacroProperties::cmdStopClick(std::uint16_t pressedWith) {
     if (m_recording)
-        endRecording();
+        endRecording(pressedWith);
 }
 
 void MacroProperties::stopKeyPressed() {
     if (m_recording)
-        endRecording();
+        endRecording(0);
 }
 
-void MacroProperties::endRecording() {
+void MacroProperties::endRecording(std::uint16_t pressedWith) {
     m_recording = false;
+    m_journal.setStopKeys(pressedWith);
     m_journal.stopRecording();
     setButtons({});
     if (m_hiddenForRecording) {
@@ -312,7 +313,7 @@ void MacroProperties::endRecording() {
 void MacroProperties::recordingFailed() {
     if (!m_recording)
         return;
-    endRecording();
+    endRecording(0);
     m_reRecorded = false;
 }
 

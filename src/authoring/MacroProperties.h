@@ -100,7 +100,9 @@ public:
     void formClose();
 
     void cmdRecordClick();
-    void cmdStopClick();
+    // pressedWith: the keys that pressed Stop Recording (a shortcut value, 0 for none),
+    // which the recording leaves out.
+    void cmdStopClick(std::uint16_t pressedWith = 0);
     // The Shift+Ctrl+F12 slot fired: ends a recording started here.
     void stopKeyPressed();
     void cmdPlayClick(bool highSpeed);
@@ -123,7 +125,7 @@ private:
     bool nameTakenByAnother(const QString& trimmedName);
     void prepareJournal(bool highSpeed);
     void setButtons(const PropertiesButtons& buttons);
-    void endRecording();
+    void endRecording(std::uint16_t pressedWith);
     void recordingFailed();
     void putSavedScriptBack();
     void close();

@@ -301,12 +301,14 @@ void WizardLogic::cmdCancelClick() {
 }
 
 void WizardLogic::cmdHotKeyHelpClick() {
-    m_platform.dialogs.showMessage(QStringLiteral(
-        "If you would like to launch this macro using a set of keys, type them directly into "
-        "this area.  You may use Alt, Ctrl, and or Shift together with other keys to create a "
-        "valid shortcut combination.  It is important to choose a unique set of keys that are "
-        "not globally assigned or used by the program that this macro is intended for.  For "
-        "more information, see https://quillet.example.org/support/"));
+    m_platform.dialogs.showMessage(
+        QStringLiteral(
+            "If you would like to launch this macro using a set of keys, type them directly into "
+            "this area.  You may use Alt, Ctrl, and or Shift together with other keys to create a "
+            "valid shortcut combination.  It is important to choose a unique set of keys that are "
+            "not globally assigned or used by the program that this macro is intended for.  For "
+            "more information, see ") +
+        m_services.supportPage);
 }
 
 void WizardLogic::cmdWinTitleHelpClick() {

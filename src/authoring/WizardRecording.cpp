@@ -44,9 +44,10 @@ void WizardRecording::startRecording(bool keysOnly) {
     m_journal.startRecording();
 }
 
-void WizardRecording::stopRecording() {
+void WizardRecording::stopRecording(std::uint16_t pressedWith) {
     m_active = Active::None;
     callIfSet(m_hooks.enableNext);
+    m_journal.setStopKeys(pressedWith);
     m_journal.stopRecording();
 }
 
@@ -83,8 +84,8 @@ void WizardRecording::cmdStartKeysClick() {
     startRecording(true);
 }
 
-void WizardRecording::cmdStopKeysClick() {
-    stopRecording();
+void WizardRecording::cmdStopKeysClick(std::uint16_t pressedWith) {
+    stopRecording(pressedWith);
     setStoppedButtons(Active::Keys);
     emit changed();
 }
@@ -109,8 +110,8 @@ void WizardRecording::cmdRecordMouseClick() {
     startRecording(false);
 }
 
-void WizardRecording::cmdStopMouseClick() {
-    stopRecording();
+void WizardRecording::cmdStopMouseClick(std::uint16_t pressedWith) {
+    stopRecording(pressedWith);
     setStoppedButtons(Active::Mouse);
     emit changed();
     callIfSet(m_hooks.setMacroListVisible, true);
@@ -129,7 +130,7 @@ void WizardRecording::hkStopRecordHotKey() {
         // A recording of the wizard's own: that page's buttons go to their stopped state
         // (also the keystroke page's, so its Stop button does not stop a second time).
         const bool mouse = m_active == Active::Mouse;
-        stopRecording();
+        stopRecording(0);
         setStoppedButtons(mouse ? Active::Mouse : Active::Keys);
         emit changed();
         callIfSet(m_hooks.setMacroListVisible, true);
@@ -140,6 +141,7 @@ void WizardRecording::hkStopRecordHotKey() {
     // the wizard go on without a journal file.
     if (m_hooks.wizardOpen && m_hooks.wizardOpen())
         return;
+    m_journal.setStopKeys(0);
     m_journal.stopRecording();
     callIfSet(m_hooks.setMacroListVisible, true);
     callIfSet(m_hooks.propertiesRecordingStopped);

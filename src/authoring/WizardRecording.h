@@ -74,10 +74,12 @@ public:
     void stopOnClose();
 
     void cmdStartKeysClick();
-    void cmdStopKeysClick();
+    // pressedWith: the keys that pressed the Stop button (a shortcut value, 0 for none),
+    // which the recording leaves out.
+    void cmdStopKeysClick(std::uint16_t pressedWith = 0);
     void cmdPlayKeysClick();
     void cmdRecordMouseClick();
-    void cmdStopMouseClick();
+    void cmdStopMouseClick(std::uint16_t pressedWith = 0);
     void cmdPlayMouseClick();
     void hkStopRecordHotKey();
     void recorderFinished();
@@ -93,7 +95,7 @@ private:
     enum class Active { None, Keys, Mouse };
 
     void startRecording(bool keysOnly);
-    void stopRecording();
+    void stopRecording(std::uint16_t pressedWith);
     void playBack(bool highSpeed);
     // The page's buttons after its recording stopped: start and play on, stop off.
     void setStoppedButtons(Active page);

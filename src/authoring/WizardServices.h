@@ -23,6 +23,8 @@ struct WizardServices {
     std::function<void()> propertiesRecordingStopped;
     // Opens the help topic "Operation".
     std::function<void()> openHelp;
+    // The maker's support page, which the hot-key help names.
+    QString supportPage;
 };
 
 } // namespace quillet::authoring

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 namespace quillet::journal {
 
 // The recorder/player of keyboard and mouse activity. One instance serves the whole
@@ -22,6 +24,13 @@ public:
     // True: record the keyboard only.
     bool keyStrokesOnly() const { return m_keyStrokesOnly; }
     void setKeyStrokesOnly(bool on) { m_keyStrokesOnly = on; }
+
+    // How the user pressed the button that ends the recording, as a shortcut value (a
+    // virtual-key code with the Shift, Ctrl and Alt bits): its accelerator, or Space or Enter
+    // on the focused button; 0 when no key pressed it. stopRecording() leaves those keys
+    // out, and with Space or Enter also the Tab presses that moved the focus to the button.
+    std::uint16_t stopKeys() const { return m_stopKeys; }
+    void setStopKeys(std::uint16_t shortcut) { m_stopKeys = shortcut; }
 
     // Starts recording into recordFileName() and returns.
     virtual void startRecording() = 0;
@@ -44,6 +53,7 @@ private:
     QString m_recordFileName;
     bool m_hiSpeedPlayBack = false;
     bool m_keyStrokesOnly = false;
+    std::uint16_t m_stopKeys = 0;
 };
 
 } // namespace quillet::journal

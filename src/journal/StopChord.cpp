@@ -35,6 +35,41 @@ bool onlyChordTail(const StopChord& chord, std::vector<JournalEvent>::const_iter
     });
 }
 
+// Removes the events at the indexes (highest first). The delay of a removed event moves to
+// the event after it, so the timing of what stays is as it was.
+void removeKeepingTime(std::vector<JournalEvent>& events, const std::vector<size_t>& indexes) {
+    for (size_t i : indexes) {
+        if (i + 1 < events.size())
+            events[i + 1].delayMs += events[i].delayMs;
+        events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+// The indexes of the approach-key events that end events before end (motion may lie
+// between). A release whose press came earlier stays, so a key pressed for earlier input
+// is never left held.
+std::vector<size_t> approachToDrop(const std::vector<JournalEvent>& events, size_t end,
+                                   const StopChord& chord) {
+    size_t begin = end;
+    while (begin > 0) {
+        const JournalEvent& event = events[begin - 1];
+        if (event.kind != InputKind::Motion &&
+            !(isKey(event) && contains(chord.approachKeys, event.code)))
+            break;
+        --begin;
+    }
+    std::set<int> down;
+    std::vector<size_t> dropped;
+    for (size_t i = begin; i < end; ++i) {
+        if (events[i].kind == InputKind::KeyDown)
+            down.insert(events[i].code);
+        if (events[i].kind == InputKind::KeyDown ||
+            (events[i].kind == InputKind::KeyUp && down.count(events[i].code)))
+            dropped.push_back(i);
+    }
+    return dropped;
+}
+
 } // namespace
 
 void stripStopChord(std::vector<JournalEvent>& events, const StopChord& chord) {
@@ -66,10 +101,12 @@ void stripStopChord(std::vector<JournalEvent>& events, const StopChord& chord) {
     if (!chordHeld)
         return;
 
-    // Walk back from the trigger over the modifier presses (and motion) that lead to it.
+    // Walk back from the trigger over the modifier presses (and motion) that lead to it,
+    // then over the approach keys.
     std::vector<JournalEvent> kept(events.begin(), triggerAt);
     std::vector<size_t> dropped;
-    for (size_t i = kept.size(); i-- > 0;) {
+    size_t i = kept.size();
+    for (; i-- > 0;) {
         const JournalEvent& event = kept[i];
         if (event.kind == InputKind::Motion)
             continue;
@@ -77,13 +114,27 @@ void stripStopChord(std::vector<JournalEvent>& events, const StopChord& chord) {
             break;
         dropped.push_back(i);
     }
-    // The delay of a dropped press moves to the event after it, so timing stays as it was.
-    for (size_t i : dropped) {
-        if (i + 1 < kept.size())
-            kept[i + 1].delayMs += kept[i].delayMs;
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    for (size_t approach : approachToDrop(kept, i + 1, chord))
+        dropped.push_back(approach);
+    std::sort(dropped.begin(), dropped.end(), std::greater<>());
+    removeKeepingTime(kept, dropped);
     events = std::move(kept);
+}
+
+void dropEarlierReleases(std::vector<JournalEvent>& events) {
+    std::set<std::pair<bool, int>> pressed; // (button, code)
+    std::vector<size_t> dropped;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const JournalEvent& event = events[i];
+        const bool button =
+            event.kind == InputKind::ButtonDown || event.kind == InputKind::ButtonUp;
+        if (event.kind == InputKind::KeyDown || event.kind == InputKind::ButtonDown)
+            pressed.insert({button, event.code});
+        else if (event.kind != InputKind::Motion && !pressed.count({button, event.code}))
+            dropped.push_back(i);
+    }
+    std::reverse(dropped.begin(), dropped.end());
+    removeKeepingTime(events, dropped);
 }
 
 } // namespace quillet::journal

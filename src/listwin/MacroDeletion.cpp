@@ -1,6 +1,7 @@
 #include "listwin/MacroDeletion.h"
 
 #include "catalogue/MacroCatalogue.h"
+#include "listwin/MacroRows.h"
 
 #include <QFile>
 #include <QSet>
@@ -46,7 +47,7 @@ bool deleteMacroRecord(catalogue::MacroCatalogue& catalogue, int number, const Q
     {
         catalogue::ProfileFile::Batch batch(catalogue.file());
         const int count = catalogue.entries();
-        if (number < 1 || number > count)
+        if (recordCaption(catalogue, number) != caption)
             return false; // the batch writes nothing
         QSet<QString> present;
         for (const QString& section : catalogue.file().sectionNames())

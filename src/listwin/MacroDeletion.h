@@ -13,8 +13,8 @@ namespace quillet::listwin {
 // failure ("Unable to write to ...", raised) leaves the catalogue and the files as they
 // were. Only then are the files caption + ".key" and caption + ".dat" removed from the
 // macro folder (missing ones silently; a caption that would name a file outside the folder
-// removes nothing). A number beyond Entries (the catalogue changed behind the list) changes
-// nothing and returns false.
+// removes nothing). When record number is not the macro captioned caption (the catalogue
+// changed behind the list), nothing changes and the result is false.
 bool deleteMacroRecord(catalogue::MacroCatalogue& catalogue, int number, const QString& caption);
 
 } // namespace quillet::listwin

@@ -4,23 +4,44 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 
+#include <algorithm>
+
 namespace quillet::listwin {
+
+QString staleListMessage() {
+    return QStringLiteral("The list of macros was changed by another program and has been "
+                          "refreshed. Please check the selected macro and try again.");
+}
 
 MacroListLogic::MacroListLogic(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
                                platform::Dialogs& dialogs, MacroListActions actions)
     : m_catalogue(catalogue), m_keyboard(keyboard), m_dialogs(dialogs),
       m_actions(std::move(actions)) {}
 
-void MacroListLogic::setSelection(int selectedRow, bool rowFocused) {
+void MacroListLogic::setSelection(int selectedRow) {
     m_selected = selectedRow >= 0 && selectedRow < m_rows.size() ? selectedRow : -1;
-    m_rowFocused = rowFocused;
+    followSelection();
 }
 
 void MacroListLogic::fillMacroList() {
+    const QString kept = m_selected >= 0 ? m_rows[m_selected].caption : QString();
     m_rows = readMacroRows(m_catalogue, m_keyboard);
     m_selected = -1;
-    m_rowFocused = false;
+    if (!kept.isNull()) {
+        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                        [&](const MacroRow& row) { return row.caption == kept; });
+        if (found != m_rows.cend())
+            m_selected = static_cast<int>(found - m_rows.cbegin());
+    }
     emit rowsChanged();
+    followSelection();
+}
+
+void MacroListLogic::followSelection() {
+    const bool selected = m_selected >= 0;
+    setCommands({selected, selected, selected, selected, selected});
+    setStatus(selected ? statusTextOf(m_catalogue, m_selected + 1) : QString());
+    emit selectionChanged();
 }
 
 void MacroListLogic::setCommands(const CommandStates& commands) {
@@ -37,35 +58,25 @@ void MacroListLogic::setStatus(const QString& text) {
     emit statusChanged();
 }
 
-void MacroListLogic::showSelectedStatus() {
-    setStatus(statusTextOf(m_catalogue, m_selected + 1));
-}
-
-void MacroListLogic::lvMacroClick() {
-    const bool selected = !m_rows.isEmpty() && m_selected >= 0;
-    CommandStates commands = m_commands;
-    commands.cmdDeleteMacro = commands.mnuDelete = commands.mnuProperties =
-        commands.mnuCreateShortcut = selected;
-    setCommands(commands);
-    if (selected)
-        showSelectedStatus();
-    else
-        setStatus(QString());
-}
-
-void MacroListLogic::lvMacroMouseUp() {
-    const bool v = !m_rows.isEmpty() && m_selected >= 0 && m_rowFocused;
-    setCommands({v, v, v, v, v});
-}
-
-void MacroListLogic::lvMacroKeyUp(bool windowIsForeground) {
-    if (windowIsForeground && m_selected >= 0)
-        showSelectedStatus();
+bool MacroListLogic::selectionIsCurrent() {
+    if (m_selected < 0)
+        return false;
+    if (recordCaption(m_catalogue, m_selected + 1) == m_rows[m_selected].caption)
+        return true;
+    fillMacroList();
+    m_dialogs.showMessage(staleListMessage());
+    return false;
 }
 
 void MacroListLogic::lvMacroDblClick() {
-    if (m_selected >= 0)
-        callIfSet(m_actions.showProperties, m_selected + 1);
+    if (!selectionIsCurrent())
+        return;
+    const int n = m_selected + 1;
+    callIfSet(m_actions.showProperties, n);
+    // A rename in the dialog rebuilt the list without the old name: record n is still the
+    // macro just edited.
+    if (m_selected < 0 && n <= m_rows.size())
+        setSelection(n - 1);
 }
 
 void MacroListLogic::cmdNewClick() {
@@ -73,31 +84,30 @@ void MacroListLogic::cmdNewClick() {
 }
 
 void MacroListLogic::cmdDeleteMacroClick() {
-    if (m_selected < 0)
+    if (!selectionIsCurrent())
         return;
+    const QString caption = m_rows[m_selected].caption;
     if (!m_dialogs.askYesNo(QStringLiteral("Are you sure you want to delete this macro?")))
         return;
-    platform::reportErrors(m_dialogs, [this] {
-        const int row = m_selected;
-        if (row < 0) // the list was rebuilt while the question was open
+    platform::reportErrors(m_dialogs, [&] {
+        // The question was open long enough for the list or the catalogue to change.
+        if (m_selected < 0 || m_rows[m_selected].caption != caption || !selectionIsCurrent())
             return;
-        if (!deleteMacroRecord(m_catalogue, row + 1, m_rows[row].caption)) {
-            fillMacroList(); // the list showed a record the catalogue no longer holds
+        if (!deleteMacroRecord(m_catalogue, m_selected + 1, caption)) {
+            fillMacroList();
+            m_dialogs.showMessage(staleListMessage());
             return;
         }
-        m_rows.removeAt(row);
+        m_rows.removeAt(m_selected);
         m_selected = -1;
-        m_rowFocused = false;
         emit rowsChanged();
-        CommandStates commands = m_commands;
-        commands.cmdDeleteMacro = commands.mnuDelete = commands.mnuCreateShortcut = false;
-        setCommands(commands);
+        followSelection();
         callIfSet(m_actions.bindHotKeySlots);
     });
 }
 
 void MacroListLogic::createShortcutClick(int folder) {
-    if (m_selected >= 0)
+    if (selectionIsCurrent())
         callIfSet(m_actions.createShortcut, folder, m_selected + 1);
 }
 

@@ -25,6 +25,9 @@ struct CommandStates {
     bool operator==(const CommandStates&) const = default;
 };
 
+// Shown when the list no longer matched the catalogue and has been rebuilt.
+QString staleListMessage();
+
 // What the macro list window does, without its widgets: the rows, the selection that the
 // view reports, the enabled commands, the status text and the handlers of the window's
 // events. The window shows what this holds and forwards its events here.
@@ -37,19 +40,17 @@ public:
     MacroListActions& actions() { return m_actions; }
 
     const QList<MacroRow>& rows() const { return m_rows; }
-    // The selected row (from 0) or -1, and whether some row has the focus.
+    // The selected row (from 0) or -1. The commands and the status line follow it.
     int selectedRow() const { return m_selected; }
-    void setSelection(int selectedRow, bool rowFocused);
+    void setSelection(int selectedRow);
 
     const CommandStates& commands() const { return m_commands; }
     const QString& statusText() const { return m_status; }
 
-    // Rebuilds the rows from the catalogue; the selection is gone afterwards.
+    // Rebuilds the rows from the catalogue. The selected macro stays selected when the
+    // catalogue still holds it, whatever its row now is.
     void fillMacroList();
 
-    void lvMacroClick();
-    void lvMacroMouseUp();
-    void lvMacroKeyUp(bool windowIsForeground);
     // Double click, "Edit Macro" and "&Properties": the properties of the selected macro.
     void lvMacroDblClick();
     void cmdNewClick();
@@ -68,13 +69,19 @@ public:
 
 signals:
     void rowsChanged();
+    // The selection was set here (after a rebuild, an edit); the view shows it.
+    void selectionChanged();
     void commandsChanged();
     void statusChanged();
 
 private:
+    void followSelection();
     void setCommands(const CommandStates& commands);
     void setStatus(const QString& text);
-    void showSelectedStatus();
+    // Whether the selected row still shows the record of its number. When another program
+    // changed the catalogue behind the list, the list is refreshed, the user told, and false
+    // returned: a row number must never reach a macro the row does not show.
+    bool selectionIsCurrent();
 
     catalogue::MacroCatalogue& m_catalogue;
     platform::Keyboard& m_keyboard;
@@ -82,7 +89,6 @@ private:
     MacroListActions m_actions;
     QList<MacroRow> m_rows;
     int m_selected = -1;
-    bool m_rowFocused = false;
     CommandStates m_commands;
     QString m_status;
 };

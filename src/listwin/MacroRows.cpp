@@ -32,6 +32,19 @@ QString typeDescription(int type) {
     }
 }
 
+namespace {
+
+QString captionOf(catalogue::MacroCatalogue& catalogue, int n) {
+    return catalogue.readRecord(n, QStringLiteral("Name"), catalogue::MacroCatalogue::sectionOf(n));
+}
+
+} // namespace
+
+QString recordCaption(catalogue::MacroCatalogue& catalogue, int n) {
+    catalogue::ProfileFile::Operation operation(catalogue.file());
+    return n >= 1 && n <= catalogue.entries() ? captionOf(catalogue, n) : QString();
+}
+
 QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard) {
     catalogue::ProfileFile::Operation operation(catalogue.file());
     QList<MacroRow> rows;
@@ -40,8 +53,7 @@ QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Ke
     for (int n = 1; n <= count; ++n) {
         MacroRow row;
         row.icon = iconOfType(catalogue.readRecordInt(n, QStringLiteral("Type"), 1));
-        row.caption = catalogue.readRecord(n, QStringLiteral("Name"),
-                                           catalogue::MacroCatalogue::sectionOf(n));
+        row.caption = captionOf(catalogue, n);
         const int hotKey = catalogue.readRecordInt(n, QStringLiteral("HotKey"), 0);
         row.shortcut = shortcutDisplayText(static_cast<std::uint16_t>(hotKey), keyboard);
         row.trigger = catalogue.readRecord(n, QStringLiteral("Trigger"), QString());

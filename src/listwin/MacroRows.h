@@ -24,6 +24,10 @@ struct MacroRow {
 // The rows for records 1 to Entries, read in one pass over the catalogue.
 QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard);
 
+// The caption of record n's row: its Name, or its section name when it has none; empty
+// when the catalogue has no record n.
+QString recordCaption(catalogue::MacroCatalogue& catalogue, int n);
+
 // The icon of a kind of macro; an unknown kind shows the icon of kind 1.
 int iconOfType(int type);
 

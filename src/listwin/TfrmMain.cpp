@@ -4,6 +4,7 @@
 #include "listwin/HelpKeyFilter.h"
 #include "listwin/MacroListView.h"
 #include "listwin/RowIcons.h"
+#include "listwin/ShortcutText.h"
 #include "platform/ErrorReport.h"
 #include "runtime/WindowTriggerPoll.h"
 
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -30,10 +33,6 @@ constexpr int kFrameHeight = 27;
 constexpr int kBannerHeight = 37;
 constexpr int kStatusHeight = 20;
 
-struct ButtonPlace {
-    int left;
-    int width;
-};
 constexpr std::array<ButtonPlace, 5> kButtons{{{3, 55}, {59, 86}, {147, 86}, {235, 86}, {323, 86}}};
 constexpr int kButtonHeight = 21;
 
@@ -49,6 +48,24 @@ constexpr std::array<ShortcutPlace, 6> kShortcutPlaces{{
     {"mnuFavorites", "In &Favorites Folder"},
     {"mnuPersonal", "In P&ersonal Folder"},
 }};
+
+// The width a button needs to show its caption whole.
+int captionWidth(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+    return button->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, button).width();
+}
+
+// The width of the widest text the Shortcut Keys column can show: every key with all
+// three modifiers.
+int widestShortcutText(const QFontMetrics& metrics, platform::Keyboard& keyboard) {
+    int widest = 0;
+    for (int key = 1; key <= 0xFF; ++key)
+        widest = std::max(widest, metrics.horizontalAdvance(shortcutDisplayText(
+                                      static_cast<std::uint16_t>(0xE000 | key), keyboard)));
+    return widest;
+}
 
 QPushButton* makeButton(QWidget* parent, const char* objectName, const char* caption) {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
@@ -72,21 +89,23 @@ TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& key
       m_dialogs(dialogs), m_triggers(triggers), m_icons{rowIcon(0), rowIcon(1), rowIcon(2)} {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velmora Quillet"));
-    buildControls();
+    buildControls(keyboard);
     buildPopupMenu();
-    resize(kClientWidth, kClientHeight);
+    resize(std::max(kClientWidth, m_buttonPlaces.back().left + m_buttonPlaces.back().width + 4),
+           kClientHeight);
     move(-2000, -2000); // off the screen until start-up or the tray places it
     placeControls();
     new HelpKeyFilter(this, [this] { m_logic.cmdHelpClick(); });
 
     connect(&m_logic, &MacroListLogic::rowsChanged, this, &TfrmMain::showRows);
     connect(&m_logic, &MacroListLogic::commandsChanged, this, &TfrmMain::showCommands);
+    connect(&m_logic, &MacroListLogic::selectionChanged, this, &TfrmMain::showSelection);
     connect(&m_logic, &MacroListLogic::statusChanged, this,
             [this] { m_status->showMessage(m_logic.statusText()); });
     showCommands();
 }
 
-void TfrmMain::buildControls() {
+void TfrmMain::buildControls(platform::Keyboard& keyboard) {
     m_banner = new Banner(this);
     m_banner->setObjectName(QStringLiteral("imgBanner"));
 
@@ -95,8 +114,14 @@ void TfrmMain::buildControls() {
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("Macro Name"), QStringLiteral("Shortcut Keys"),
                              QStringLiteral("Window Trigger")});
-    m_list->setColumnWidth(0, 200);
-    m_list->setColumnWidth(1, 90);
+    // The Shortcut Keys column is as wide as its longest text ("Shift+Ctrl+Alt+F11") at the
+    // font in use; the name column gives up what it takes beyond its designed width.
+    const int padding = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                        2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int shortcutWidth =
+        std::max(90, widestShortcutText(m_list->fontMetrics(), keyboard) + padding);
+    m_list->setColumnWidth(0, std::max(120, 200 - (shortcutWidth - 90)));
+    m_list->setColumnWidth(1, shortcutWidth);
     m_list->setColumnWidth(2, 105);
     m_list->header()->setSectionsClickable(false);
     m_list->header()->setStretchLastSection(false);
@@ -109,17 +134,8 @@ void TfrmMain::buildControls() {
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &MacroListView::mouseReleased, this, [this](Qt::MouseButton button) {
-        if (button == Qt::LeftButton)
-            m_logic.lvMacroClick();
-        m_logic.lvMacroMouseUp();
-    });
     connect(m_list, &MacroListView::doubleClicked, &m_logic, &MacroListLogic::lvMacroDblClick);
-    connect(m_list, &MacroListView::keyReleased, this,
-            [this] { m_logic.lvMacroKeyUp(isActiveWindow()); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmMain::reportSelection);
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TfrmMain::reportSelection);
 
     m_cmdHelp = makeButton(this, "cmdHelp", "Help");
@@ -136,6 +152,20 @@ void TfrmMain::buildControls() {
         hide();
         m_logic.cmdCloseClick();
     });
+    // The buttons keep their designed places unless a caption needs more room at the font
+    // in use; then they widen alike and stand side by side.
+    const std::array<QPushButton*, 5> buttons{m_cmdHelp, m_cmdNew, m_cmdProperties,
+                                              m_cmdDeleteMacro, m_cmdClose};
+    int wide = kButtons[1].width;
+    for (std::size_t i = 1; i < buttons.size(); ++i)
+        wide = std::max(wide, captionWidth(buttons[i]));
+    int left = kButtons[0].left;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int width = i == 0 ? std::max(kButtons[0].width, captionWidth(buttons[0])) : wide;
+        left = std::max(left, kButtons[i].left);
+        m_buttonPlaces[i] = {left, width};
+        left += width + 2;
+    }
     setTabOrder(m_list, m_cmdHelp);
     setTabOrder(m_cmdHelp, m_cmdNew);
     setTabOrder(m_cmdNew, m_cmdProperties);
@@ -170,9 +200,13 @@ void TfrmMain::buildPopupMenu() {
     connect(m_mnuProperties, &QAction::triggered, &m_logic, &MacroListLogic::lvMacroDblClick);
 
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        // The rule of a released mouse button runs before the menu opens, so the menu shows
-        // the commands of the row just clicked.
-        m_logic.lvMacroMouseUp();
+        // The menu acts on the row under the pointer, so that row is the selected one (none
+        // where no row is), whatever the mouse press selected before.
+        QTreeWidgetItem* item = m_list->itemAt(at);
+        if (item)
+            m_list->setCurrentItem(item);
+        else
+            m_list->clearSelection();
         m_popup->popup(m_list->viewport()->mapToGlobal(at));
     });
 }
@@ -184,7 +218,7 @@ void TfrmMain::placeControls() {
     const std::array<QPushButton*, 5> buttons{m_cmdHelp, m_cmdNew, m_cmdProperties,
                                               m_cmdDeleteMacro, m_cmdClose};
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->setGeometry(kButtons[i].left, outerHeight - 71, kButtons[i].width,
+        buttons[i]->setGeometry(m_buttonPlaces[i].left, outerHeight - 71, m_buttonPlaces[i].width,
                                 kButtonHeight);
     m_status->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
 }
@@ -219,7 +253,15 @@ void TfrmMain::showRows() {
     }
     m_list->addTopLevelItems(items);
     m_showingRows = false;
-    reportSelection();
+    showSelection();
+}
+
+void TfrmMain::showSelection() {
+    const int row = m_logic.selectedRow();
+    if (row < 0)
+        m_list->clearSelection();
+    else
+        m_list->setCurrentItem(m_list->topLevelItem(row));
 }
 
 void TfrmMain::showCommands() {
@@ -236,7 +278,7 @@ void TfrmMain::reportSelection() {
         return;
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     const int row = selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.first());
-    m_logic.setSelection(row, m_list->currentItem() != nullptr);
+    m_logic.setSelection(row);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,11 @@ class WindowTriggerPoll;
 namespace quillet::listwin {
 
 class Banner;
+
+struct ButtonPlace {
+    int left;
+    int width;
+};
 class MacroListView;
 
 // The macro list window, the program's main window: the list of macros, five buttons, a
@@ -45,11 +50,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildControls();
+    void buildControls(platform::Keyboard& keyboard);
     void buildPopupMenu();
     void placeControls();
     void showRows();
     void showCommands();
+    void showSelection();
     void reportSelection();
 
     MacroListLogic m_logic;
@@ -70,6 +76,7 @@ private:
     QAction* m_mnuProperties = nullptr;
     QMenu* m_mnuCreateShortcut = nullptr;
     bool m_showingRows = false;
+    std::array<ButtonPlace, 5> m_buttonPlaces{};
 };
 
 } // namespace quillet::listwin

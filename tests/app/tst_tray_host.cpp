@@ -2,6 +2,7 @@
 #include "ShownWindows.h"
 #include "app/ProductInfo.h"
 #include "app/WindowPosition.h"
+#include "authoring/widgets/TfrmWizard.h"
 #include "catalogue/ProfileFile.h"
 #include "support/FileWritesFail.h"
 
@@ -147,6 +148,16 @@ private slots:
         }
         QVERIFY(call.parameters.isEmpty());
         QVERIFY(call.folder.isEmpty());
+    }
+
+    // The hot-key help of the wizard names the page Technical Support opens.
+    void oneSupportAddress() {
+        startHidden();
+        m_rig->trayAction(QStringLiteral("N5"))->trigger();
+        QCOMPARE(m_rig->shell.calls.size(), 1);
+        m_rig->app->frmWizard().logic().cmdHotKeyHelpClick();
+        QVERIFY(m_rig->fake.dialogs.messages.last().endsWith(QStringLiteral(", see ") +
+                                                             m_rig->shell.calls.first().file));
     }
 
     // The list window's Help button and F1 open the same page.

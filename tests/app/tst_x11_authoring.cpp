@@ -1,6 +1,9 @@
 #include "ShownWindows.h"
 #include "app/HelpPages.h"
 #include "app/QuilletApp.h"
+#include "authoring/widgets/StepDialogWindows.h"
+#include "authoring/widgets/TfrmProperties.h"
+#include "authoring/widgets/TfrmWizard.h"
 #include "listwin/TfrmMain.h"
 #include "platform/X11TestDesk.h"
 #include "platform/fake/FakeDialogs.h"
@@ -10,13 +13,18 @@
 #include "platform/x11/X11Journal.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
+#include "runtime/widgets/TfrmGetVar.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace quillet;
@@ -28,22 +36,122 @@ class TestX11Authoring : public QObject {
     Q_OBJECT
 private slots:
     void advancedMacroFromTheWizardTypesItsScriptOnItsHotKey();
+    void dialogsShowCentredEveryTime();
 };
 
-void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
+namespace {
+
+// The whole program on the real display, with its macro folder in a temporary folder.
+struct RealProgram {
     QTemporaryDir dir;
     std::unique_ptr<platform::X11Connection> connection = platform::X11Connection::open();
     std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
-    QVERIFY(connection && hotKeys);
-    platform::X11Keyboard keyboard(*connection);
-    platform::X11WindowSystem windows(*connection);
+    std::unique_ptr<platform::X11Keyboard> keyboard;
+    std::unique_ptr<platform::X11WindowSystem> windows;
     std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
     platform::DesktopShell shell;
     platform::FakeDialogs dialogs;
-    app::QuilletApp program(
-        {keyboard, *hotKeys, windows, shell, *journal, dialogs}, dir.path() + u'/',
-        app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
-    program.start({});
+    std::unique_ptr<app::QuilletApp> program;
+
+    // Runs the start-up on catalogue (none when empty); false when the display fails.
+    bool start(const QByteArray& catalogue = {}) {
+        if (!connection || !hotKeys)
+            return false;
+        if (!catalogue.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("macros.ini")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size())
+                return false;
+        }
+        keyboard = std::make_unique<platform::X11Keyboard>(*connection);
+        windows = std::make_unique<platform::X11WindowSystem>(*connection);
+        program = std::make_unique<app::QuilletApp>(
+            platform::Platform{*keyboard, *hotKeys, *windows, shell, *journal, dialogs},
+            dir.path() + u'/',
+            app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
+        program->start({});
+        return true;
+    }
+};
+
+// The place of a shown window once the window manager has framed it: the same over
+// several looks in a row, and no smaller than the window.
+QRect settledFrame(QWidget& window) {
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
+    QRect last;
+    int same = 0;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const QRect now = window.frameGeometry();
+            same = now == last && now.width() >= window.width() ? same + 1 : 0;
+            last = now;
+            return same >= 5;
+        },
+        5000);
+    return settled ? last : QRect();
+}
+
+} // namespace
+
+// Shown, hidden and shown again, a dialog comes back to the middle of the screen, not lower
+// each time.
+void TestX11Authoring::dialogsShowCentredEveryTime() {
+    RealProgram real;
+    QVERIFY(real.start("[Main]\nEntries=1\nFirstRun=0\n[Macro1]\nName=Any\nType=1\n"
+                       "FileName=xterm~~~~\n"));
+    app::QuilletApp& program = *real.program;
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+
+    QList<std::pair<QString, QRect>> seen;
+    const auto note = [&](QWidget& window) {
+        seen.append({window.objectName(), settledFrame(window)});
+    };
+    for (int round = 0; round < 3; ++round) {
+        authoring::TfrmWizard& wizard = program.frmWizard();
+        wizard.show();
+        note(wizard);
+        wizard.close();
+        authoring::TfrmProperties& properties = program.frmProperties();
+        properties.openRecord(1);
+        note(properties);
+        shown::click(properties, "cmdCancelProps");
+        shown::whenShown(QStringLiteral("frmGetVar"), [&](QWidget& prompt) {
+            note(prompt);
+            shown::click(prompt, "Button1");
+        });
+        program.frmGetVar().askValue(QStringLiteral("Name:"));
+        shown::whenShown(QStringLiteral("frmRepeat"), [&](QWidget& repeat) {
+            note(repeat);
+            shown::click(repeat, "cmdCancel");
+        });
+        program.stepDialogs().composeRepeat();
+    }
+    QCOMPARE(seen.size(), 12);
+    QStringList faults;
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        const auto& [window, frame] = seen[i];
+        // The title bar's height is not known before the first showing: the frame may
+        // stand up to that much off the middle then, but later it stands in the middle.
+        const QPoint off = frame.center() - middle;
+        const bool centred =
+            i < 4 ? std::abs(off.x()) <= 2 && std::abs(off.y()) <= 16 : off.manhattanLength() <= 2;
+        if (!centred)
+            faults.append(QStringLiteral("%1 showing %2 at %3,%4 %5x%6")
+                              .arg(window)
+                              .arg(i / 4 + 1)
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height()));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
+    RealProgram real;
+    QVERIFY(real.start());
+    app::QuilletApp& program = *real.program;
+    platform::FakeDialogs& dialogs = real.dialogs;
 
     // A token, a modifier token and a line break of the file, each typed differently.
     const QString script = QStringLiteral("Hello, <<SHIFT>>quillet: 1+2=3 (ok)!<<TAB>>end\n"
@@ -70,7 +178,7 @@ void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
     QVERIFY(program.frmMain().rowCaptions().contains(QStringLiteral("Typist")));
 
     desk::XtermWitness xterm(QStringLiteral("Authoring Witness"),
-                             dir.filePath(QStringLiteral("typed")));
+                             real.dir.filePath(QStringLiteral("typed")));
     QVERIFY(xterm.ready());
     xterm.focus();
     // The letter is let go of last, after the modifiers, as users often do. One xdotool

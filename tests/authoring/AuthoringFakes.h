@@ -32,6 +32,8 @@ struct ScriptedStepDialogs : authoring::StepDialogs {
     std::optional<QString> answer(const QString& dialog) {
         opened.append(dialog);
         hintsWhenOpened.append(hints ? hints->hints.size() : 0);
+        if (onOpen)
+            onOpen();
         if (answers.isEmpty())
             return std::nullopt;
         return answers.takeFirst();
@@ -41,6 +43,8 @@ struct ScriptedStepDialogs : authoring::StepDialogs {
     QStringList opened;
     QList<int> hintsWhenOpened;
     QList<std::optional<QString>> answers;
+    // Runs as each dialog opens.
+    std::function<void()> onOpen;
 };
 
 struct RecordingFinishReport : runtime::FinishReport {

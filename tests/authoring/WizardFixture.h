@@ -29,6 +29,7 @@ struct WizardFixture {
             .setMacroListVisible = [this](bool visible) { listVisible.append(visible); },
             .propertiesRecordingStopped = [this] { ++propertiesStops; },
             .openHelp = [this] { ++helpOpened; },
+            .supportPage = QStringLiteral("https://support.example/quillet"),
         };
     }
 

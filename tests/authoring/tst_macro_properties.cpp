@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -462,6 +463,63 @@ private slots:
             QVERIFY(!exists(oldFile));
     }
 
+    // The keys that pressed Stop Recording reach the journal, which leaves them out of the
+    // recording; a click leaves nothing out.
+    void stopButtonTellsTheKeysThatPressedIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("stopKeys");
+        QTest::newRow("mouse") << "mouse" << 0;
+        QTest::newRow("accelerator Alt+R") << "accelerator" << 0x8052;
+        QTest::newRow("Space on the focused button") << "space" << 0x20;
+    }
+    void stopButtonTellsTheKeysThatPressedIt() {
+        QFETCH(QString, how);
+        QFETCH(int, stopKeys);
+        open(2);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_fake->journal.setStopKeys(0x1234); // whatever a stop before left
+        click("cmdRecord");
+        if (how == "mouse") {
+            click("cmdStop");
+        } else if (how == "accelerator") {
+            QTest::keyClick(child<QPlainTextEdit>("mmoKeys"), Qt::Key_R, Qt::AltModifier);
+        } else {
+            button("cmdStop")->setFocus();
+            QTest::keyClick(button("cmdStop"), Qt::Key_Space);
+        }
+        QTRY_COMPARE(m_fake->journal.calls.last(), "StopRecording");
+        QCOMPARE(m_fake->journal.stopKeys(), stopKeys);
+        // The stop hot key presses no button.
+        click("cmdRecord");
+        pressStopKey();
+        QCOMPARE(m_fake->journal.calls.last(), "StopRecording");
+        QCOMPARE(m_fake->journal.stopKeys(), 0);
+    }
+
+    // The scratch area is a place to type while recording; otherwise Enter there is OK and
+    // Tab moves on.
+    void scratchAreaEnterAndTab() {
+        open(2);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* scratch = child<QPlainTextEdit>("mmoKeys");
+        click("cmdRecord");
+        QTest::keyClicks(scratch, "ab");
+        QTest::keyClick(scratch, Qt::Key_Return);
+        QCOMPARE(scratch->toPlainText(), "ab\n"); // OK is off while recording
+        click("cmdStop");
+        scratch->setFocus();
+        QTest::keyClick(scratch, Qt::Key_Tab);
+        QCOMPARE(m_window->focusWidget(), button("Button2"));
+        QCOMPARE(scratch->toPlainText(), "ab\n");
+        scratch->setFocus();
+        write("~temp.dat", "new journal");
+        QTest::keyClick(scratch, Qt::Key_Return);
+        QVERIFY(!m_window->isVisible()); // OK wrote and closed
+        QCOMPARE(read("Notes.dat"), "new journal");
+    }
+
     void reRecordThenCancel() {
         open(2);
         typeName("Memo");
@@ -662,12 +720,33 @@ private slots:
 
     void browse() {
         write("run-me", "");
+        write("notes.txt", "");
+        QFile(path("run-me"))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         open(1);
         QTimer::singleShot(0, [this] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
             QVERIFY(types);
+            // "Executables" shows the programs of this system, whatever their names.
+            dialog->setDirectory(m_dir->path());
+            auto* view = dialog->findChild<QListView*>("listView");
+            QVERIFY(view);
+            const auto shownFiles = [view] {
+                QStringList names;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row)
+                    names.append(view->model()->index(row, 0, root).data().toString());
+                names.sort();
+                return names;
+            };
+            QTRY_VERIFY(shownFiles().contains("notes.txt"));
+            QTest::keyClick(types, Qt::Key_Down);
+            QVERIFY(dialog->selectedNameFilter().startsWith("Executables (*.exe)"));
+            QTRY_COMPARE(shownFiles(), QStringList{"run-me"});
+            QTest::keyClick(types, Qt::Key_Up);
+            QTRY_VERIFY(shownFiles().contains("notes.txt"));
             QStringList shown;
             for (int i = 0; i < types->count(); ++i)
                 shown.append(types->itemText(i));
@@ -676,7 +755,7 @@ private slots:
                                   "PIF Files (*.pif)", "Com Files (*.com)"}));
             // "*.*" takes files without an extension too.
             QVERIFY(dialog->nameFilters().constFirst().endsWith("(*)"));
-            dialog->selectFile(path("run-me"));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path("run-me"));
             static_cast<QDialog*>(dialog)->accept();
         });
         click("cmdBrowse");

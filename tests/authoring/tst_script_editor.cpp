@@ -33,6 +33,7 @@ struct EditorFixture {
     void choose(const QString& button, int index) {
         auto* menuButton = page.findChild<QPushButton*>(button);
         QVERIFY(menuButton && menuButton->menu());
+        menuButton->setDown(true); // as while its menu is open
         menuButton->menu()->actions().at(index)->trigger();
     }
 
@@ -206,8 +207,15 @@ void TestScriptEditor::stepDialogsInsertTheirCommand() {
     caret.setPosition(1);
     f.editor()->setTextCursor(caret);
     f.steps.answers = {QStringLiteral("<<CMD>>"), std::nullopt};
+    QStringList drawnPressed; // a button drawn pressed behind the dialog
+    f.steps.onOpen = [&] {
+        for (const QPushButton* shown : f.page.findChildren<QPushButton*>())
+            if (shown->isDown())
+                drawnPressed.append(shown->objectName());
+    };
     press();
     press(); // cancelled: nothing more
+    QCOMPARE(drawnPressed, QStringList{});
     QCOMPARE(f.editor()->toPlainText(), QStringLiteral("[<<CMD>>]"));
     QCOMPARE(f.steps.opened, (QStringList{dialog, dialog}));
     QCOMPARE(f.steps.hintsWhenOpened, (QList<int>{1, 2})); // each hint came first
@@ -248,11 +256,11 @@ void TestScriptEditor::questionBoxesInsertTheAnswerAsTyped() {
 void TestScriptEditor::buttonCaptions() {
     EditorFixture f;
     const QList<QPair<QString, QString>> captions{{"cmdSpecialKeys", "Special &Keys"},
-                                                  {"cmdDelay", "&Start a Delay"},
+                                                  {"cmdDelay", "Start a De&lay"},
                                                   {"mbDateTime", "&Date / Time"},
                                                   {"mbMoreKeys", "&More Keys"},
                                                   {"mbRepeat", "&Repeat"},
-                                                  {"mbMisc", "&Misc."}};
+                                                  {"mbMisc", "M&isc."}};
     for (const auto& [name, caption] : captions)
         QCOMPARE(f.page.findChild<QPushButton*>(name)->text(), caption);
     QCOMPARE(f.page.objectName(), QStringLiteral("pnlManualKeys"));

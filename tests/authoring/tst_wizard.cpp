@@ -47,6 +47,7 @@ private slots:
     void cancelAsksAndNoKeepsThePage();
     void escapeActsAsCancelAndCloseButtonDoesNotAsk();
     void enterInTheEditorGoesToTheSummary();
+    void scratchAreaEnterAndTab();
     void showingAgainRestartsButKeepsTheKind();
     void hotKeyHelpTexts();
     void f1OpensTheHelp();
@@ -432,6 +433,35 @@ void TestWizard::enterInTheEditorGoesToTheSummary() {
     QTest::keyClick(f.child("edtMacroName"), Qt::Key_Return);
     QCOMPARE(f.page(), QStringLiteral("pnlHotKey"));
     QCOMPARE(f.child<QPlainTextEdit>("mmoManKeys")->toPlainText(), QStringLiteral("ab"));
+    // On the summary Enter is Finished, which stands where Next stood.
+    f.click("cmdNext");
+    QTest::keyClick(f.child("mmoManKeys"), Qt::Key_Return);
+    QCOMPARE(f.page(), QStringLiteral("pnlFinished"));
+    QTest::keyClick(&f.wizard, Qt::Key_Return);
+    QVERIFY(!f.wizard.isVisible());
+    QCOMPARE(f.record(1, "Name"), QStringLiteral("Enter"));
+}
+
+// Enter in the keystroke page's scratch area goes on once a recording has stopped; during
+// one it types a new line there. Tab leaves it.
+void TestWizard::scratchAreaEnterAndTab() {
+    WizardFixture f;
+    f.wizard.show();
+    f.wizard.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.wizard));
+    f.openRecordingPage("optCapture", QStringLiteral("Scratch"));
+    auto* scratch = f.child<QPlainTextEdit>("mmoKeys");
+    f.click("cmdStartKeys");
+    QTest::keyClick(scratch, Qt::Key_Return);
+    QCOMPARE(scratch->toPlainText(), QStringLiteral("\n"));
+    QCOMPARE(f.page(), QStringLiteral("pnlRecordKeys"));
+    f.click("cmdStopKeys");
+    scratch->setFocus();
+    QTest::keyClick(scratch, Qt::Key_Tab);
+    QVERIFY(!scratch->hasFocus());
+    scratch->setFocus();
+    QTest::keyClick(scratch, Qt::Key_Return);
+    QCOMPARE(f.page(), QStringLiteral("pnlFinished"));
 }
 
 void TestWizard::showingAgainRestartsButKeepsTheKind() {
@@ -462,12 +492,14 @@ void TestWizard::hotKeyHelpTexts() {
     f.click("cmdHotKeyHelp");
     f.click("cmdWinTitleHelp");
     QCOMPARE(f.fake.dialogs.messages.size(), 2);
-    QVERIFY(f.fake.dialogs.messages[0].startsWith(
-        u"If you would like to launch this macro using a set of keys, type them directly into "
-        u"this area.  You may use Alt, Ctrl, and or Shift together with other keys to create a "
-        u"valid shortcut combination.  It is important to choose a unique set of keys that are "
-        u"not globally assigned or used by the program that this macro is intended for.  For "
-        u"more information, see "));
+    QCOMPARE(
+        f.fake.dialogs.messages[0],
+        QStringLiteral(
+            "If you would like to launch this macro using a set of keys, type them directly into "
+            "this area.  You may use Alt, Ctrl, and or Shift together with other keys to create a "
+            "valid shortcut combination.  It is important to choose a unique set of keys that are "
+            "not globally assigned or used by the program that this macro is intended for.  For "
+            "more information, see https://support.example/quillet"));
     QCOMPARE(f.fake.dialogs.messages[1],
              QStringLiteral("To have this macro run when a particular window appears, type the "
                             "entire title (not case sensitive) of the window that you would like "
@@ -533,12 +565,12 @@ void TestWizard::captions_data() {
         {"cmdFinished", "&Finished"},
         {"cmdCancel", "&Cancel"},
         {"cmdSave", "&Save"},
-        {"optRecKeys", "&Create a macro using advanced options."},
+        {"optRecKeys", "Create a macro using &advanced options."},
         {"optRecMouse", "&Playback mouse movements, clicks, and keystrokes."},
         {"optStartApp", "&Start an Application or Launch a Document"},
         {"cmdHotKeyHelp", "Help"},
         {"cmdWinTitleHelp", "Help"},
-        {"cmdBrowse", "&Browse"},
+        {"cmdBrowse", "B&rowse"},
         {"optCapture", "&Only capture keystrokes."},
         {"optManual", "Capture all mouse and keyboard actions."},
         {"cmdStartKeys", "&Start Recording"},
@@ -600,7 +632,7 @@ void TestWizard::pageTexts_data() {
     QTest::newRow("finished")
         << "pnlFinished"
         << QStringList{"Finished",
-                       "To complete the creation this macro select 'Finish'.  To modify any "
+                       "To complete the creation this macro select 'Finished'.  To modify any "
                        "previous settings select 'Back'.",
                        "Macro Name:",
                        "Macro Type:",

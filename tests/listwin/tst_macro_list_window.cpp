@@ -160,15 +160,20 @@ private slots:
     void designedWindow() {
         createWindow();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Velmora Quillet"));
-        QCOMPARE(m_window->size(), QSize(413, 316));
+        // 413 wide unless the captions need more room at the font in use.
+        QCOMPARE(m_window->height(), 316);
+        QVERIFY(m_window->width() >= 413);
         QVERIFY(m_window->findChild<QWidget*>(QStringLiteral("imgBanner")));
         // Outer height 343: the list is 343 - 111 high, the buttons at 343 - 71.
-        QCOMPARE(list()->geometry(), QRect(0, 37, 413, 232));
+        QCOMPARE(list()->geometry(), QRect(0, 37, m_window->width(), 232));
         QCOMPARE(list()->headerItem()->text(0), QStringLiteral("Macro Name"));
         QCOMPARE(list()->headerItem()->text(1), QStringLiteral("Shortcut Keys"));
         QCOMPARE(list()->headerItem()->text(2), QStringLiteral("Window Trigger"));
-        QCOMPARE(list()->columnWidth(0), 200);
-        QCOMPARE(list()->columnWidth(1), 90);
+        // The longest shortcut text fits its column, which takes the room from the names.
+        QVERIFY(list()->columnWidth(1) >= 90);
+        QVERIFY(list()->columnWidth(1) >
+                list()->fontMetrics().horizontalAdvance(QStringLiteral("Shift+Ctrl+Alt+F11")));
+        QCOMPARE(list()->columnWidth(0) + list()->columnWidth(1), 290);
         QCOMPARE(list()->columnWidth(2), 105);
         QVERIFY(!list()->header()->sectionsClickable());
         QCOMPARE(list()->selectionMode(), QAbstractItemView::SingleSelection);
@@ -179,8 +184,22 @@ private slots:
                                                                  {"cmdClose", "Hide"}};
         for (const auto& [name, caption] : buttons)
             QCOMPARE(button(name)->text(), QString::fromLatin1(caption));
-        QCOMPARE(button("cmdHelp")->geometry(), QRect(3, 272, 55, 21));
-        QCOMPARE(button("cmdClose")->geometry(), QRect(323, 272, 86, 21));
+        // Side by side in their designed places, or wider where a caption needs it.
+        const QList<QRect> designed{{3, 272, 55, 21},
+                                    {59, 272, 86, 21},
+                                    {147, 272, 86, 21},
+                                    {235, 272, 86, 21},
+                                    {323, 272, 86, 21}};
+        int right = 0;
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const QRect place = button(buttons[i].first)->geometry();
+            QCOMPARE(place.top(), 272);
+            QCOMPARE(place.height(), 21);
+            QVERIFY(place.left() >= designed[i].left() && place.left() > right);
+            QVERIFY(place.width() >= designed[i].width());
+            right = place.right();
+        }
+        QVERIFY(right < m_window->width());
         QCOMPARE(commandStates(), (QList<bool>{false, false, false, false, false}));
         QVERIFY(button("cmdNew")->isEnabled());
 
@@ -213,7 +232,7 @@ private slots:
         for (const char* name :
              {"cmdHelp", "cmdNew", "cmdProperties", "cmdDeleteMacro", "cmdClose"})
             QCOMPARE(button(name)->y(), 106);
-        QCOMPARE(button("cmdNew")->geometry().left(), 59);
+        QVERIFY(button("cmdNew")->geometry().left() >= 59);
         QCOMPARE(m_window->findChild<QStatusBar*>()->geometry(), QRect(0, 130, 500, 20));
     }
 
@@ -281,7 +300,7 @@ private slots:
         QCOMPARE(status().isEmpty(), !selected);
     }
 
-    void arrowKeysChangeTheStatusButNotTheButtons() {
+    void arrowKeysMoveTheSelectionWithTheCommands() {
         setCatalogue(numberedCatalogue(3));
         createWindow();
         m_window->activateWindow();
@@ -293,42 +312,39 @@ private slots:
         const int row = list()->indexOfTopLevelItem(list()->selectedItems().first());
         QCOMPARE(status(), QStringLiteral("macro %1").arg(row + 1) +
                                listwin::typeDescription((row + 1) % 4 + 1));
-        QCOMPARE(commandStates(), (QList<bool>{false, false, false, false, false}));
-
-        clickRow(0);
-        QTest::keyClick(list(), Qt::Key_Down);
-        QCOMPARE(status(), QStringLiteral("macro 2 - Plays back Mouse and Keyboard"));
         QCOMPARE(commandStates(), (QList<bool>{true, true, true, true, true}));
+
+        list()->clearSelection();
+        QCOMPARE(status(), QString());
+        QCOMPARE(commandStates(), (QList<bool>{false, false, false, false, false}));
     }
 
-    void rightClickSelectsAndOpensTheMenu() {
+    // The highlighted row, the status line and the row the menu acts on are one and the same.
+    void rightClickSelectsTheRowUnderThePointer() {
         setCatalogue(numberedCatalogue(3));
         createWindow();
-        // A right press selects; the context menu event follows it, the release comes last.
-        QTest::mousePress(list()->viewport(), Qt::RightButton, {}, rowCentre(2));
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rowCentre(2),
-                                    list()->viewport()->mapToGlobal(rowCentre(2)));
-        QCoreApplication::sendEvent(list()->viewport(), &menuEvent);
         auto* popup = m_window->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
-        QTRY_VERIFY(popup->isVisible());
+        const auto rightClick = [&](QPoint at) {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                                        list()->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list()->viewport(), &menuEvent);
+            QTRY_VERIFY(popup->isVisible());
+        };
+        clickRow(0);
+        rightClick(rowCentre(2)); // no press before it: the menu event alone selects
         QCOMPARE(list()->indexOfTopLevelItem(list()->selectedItems().value(0)), 2);
+        QCOMPARE(status(), QStringLiteral("macro 3 - Advanced Macro"));
         QCOMPARE(commandStates(), (QList<bool>{true, true, true, true, true}));
+        m_calls.clear();
+        action("mnuProperties")->trigger();
+        QCOMPARE(m_calls, QStringList{QStringLiteral("properties 3")});
         popup->close();
 
-        const QList<std::pair<const char*, QString>> items{{"mnuDesktop", "shortcut 1 3"},
-                                                           {"mnuStartMenu", "shortcut 2 3"},
-                                                           {"mnuProgramsMenu", "shortcut 3 3"},
-                                                           {"mnuStartUpFolder", "shortcut 4 3"},
-                                                           {"mnuFavorites", "shortcut 5 3"},
-                                                           {"mnuPersonal", "shortcut 6 3"},
-                                                           {"mnuProperties", "properties 3"},
-                                                           {"mnuNew", "wizard"},
-                                                           {"mnuPrint", "print"}};
-        for (const auto& [name, call] : items) {
-            m_calls.clear();
-            action(name)->trigger();
-            QCOMPARE(m_calls, QStringList{call});
-        }
+        rightClick(QPoint(10, list()->viewport()->height() - 5)); // where no row is
+        QVERIFY(list()->selectedItems().isEmpty());
+        QCOMPARE(status(), QString());
+        QCOMPARE(commandStates(), (QList<bool>{false, false, false, false, false}));
+        popup->close();
     }
 
     void doubleClickAndEditOpenTheSelectedMacro() {
@@ -511,17 +527,114 @@ private slots:
         QVERIFY(m_window->rowCaptions().isEmpty());
     }
 
-    void recordGoneBehindTheListIsNotGuessed() {
+    // A rebuild (after an edit, a deletion, a new macro) keeps the selected macro selected
+    // where it now is; a macro that is gone leaves nothing selected and nothing enabled.
+    void rebuildKeepsTheSelectedMacro_data() {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("unchanged") << numberedCatalogue(3) << 1
+                                   << QStringLiteral("macro 2 - Plays back Mouse and Keyboard");
+        QTest::newRow("moved up") << QByteArray("[Main]\nEntries=2\n[Macro1]\nName=macro 2\n"
+                                                "Type=2\n[Macro2]\nName=macro 3\n")
+                                  << 0 << QStringLiteral("macro 2 - Plays back Keystrokes");
+        QTest::newRow("gone") << QByteArray("[Main]\nEntries=2\n[Macro1]\nName=macro 1\n"
+                                            "[Macro2]\nName=macro 3\n")
+                              << -1 << QString();
+    }
+    void rebuildKeepsTheSelectedMacro() {
+        QFETCH(QByteArray, after);
+        QFETCH(int, selected);
+        QFETCH(QString, status);
         setCatalogue(numberedCatalogue(3));
         createWindow();
-        clickRow(2);
-        setCatalogue(numberedCatalogue(2)); // another program removed record 3
+        clickRow(1);
+        setCatalogue(after);
+        m_window->fillMacroList();
+        QCOMPARE(list()->indexOfTopLevelItem(list()->selectedItems().value(0)), selected);
+        QCOMPARE(this->status(), status);
+        const bool on = selected >= 0;
+        QCOMPARE(commandStates(), (QList<bool>{on, on, on, on, on}));
+    }
+
+    void editedMacroStaysSelectedUnderItsNewName() {
+        setCatalogue(numberedCatalogue(3));
+        createWindow();
+        m_window->actions().showProperties = [this](int n) {
+            m_catalogue->writeRecord(n, QStringLiteral("Name"), QStringLiteral("renamed"));
+            m_window->fillMacroList(); // as OK rebinds the hot keys
+        };
+        clickRow(1);
+        QTest::mouseClick(button("cmdProperties"), Qt::LeftButton);
+        QCOMPARE(list()->indexOfTopLevelItem(list()->selectedItems().value(0)), 1);
+        QCOMPARE(status(), QStringLiteral("renamed - Plays back Mouse and Keyboard"));
+        QVERIFY(button("cmdDeleteMacro")->isEnabled());
+    }
+
+    // Another program changed the catalogue after the list was shown: a command on the
+    // selected row must not reach whatever record now has the row's number.
+    void staleRowReachesNoOtherMacro_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("behind");
+        QTest::addColumn<int>("selectedAfter"); // where the selected macro is now, or -1
+        const QByteArray firstDeleted = "[Main]\nEntries=2\n[Macro1]\nName=macro 2\n"
+                                        "[Macro2]\nName=macro 3\n";
+        const QByteArray renamed = "[Main]\nEntries=3\n[Macro1]\nName=macro 1\n"
+                                   "[Macro2]\nName=other\n[Macro3]\nName=macro 3\n";
+        const QByteArray lastDeleted = "[Main]\nEntries=1\n[Macro1]\nName=macro 1\n";
+        for (const char* command : {"delete", "edit", "shortcut"}) {
+            const QString c = QString::fromLatin1(command);
+            QTest::addRow("%s, an earlier macro deleted", command) << c << firstDeleted << 0;
+            QTest::addRow("%s, the macro renamed", command) << c << renamed << -1;
+            QTest::addRow("%s, the macro and its row gone", command) << c << lastDeleted << -1;
+        }
+    }
+    void staleRowReachesNoOtherMacro() {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, behind);
+        QFETCH(int, selectedAfter);
+        setCatalogue(numberedCatalogue(3));
+        for (const char* name : {"macro 2.key", "macro 3.key", "other.key"})
+            touch(QString::fromLatin1(name));
+        createWindow();
+        clickRow(1);
+        setCatalogue(behind);
+        m_calls.clear();
         m_fake->dialogs.answers = {true};
-        m_window->logic().cmdDeleteMacroClick();
+        if (command == QStringLiteral("delete"))
+            QTest::mouseClick(button("cmdDeleteMacro"), Qt::LeftButton);
+        else if (command == QStringLiteral("edit"))
+            QTest::mouseClick(button("cmdProperties"), Qt::LeftButton);
+        else
+            action("mnuDesktop")->trigger();
+
+        QVERIFY(m_calls.isEmpty());                   // no action, no rebinding
+        QVERIFY(m_fake->dialogs.questions.isEmpty()); // not asked about the wrong macro
+        QCOMPARE(catalogueText(), QString::fromLatin1(behind));
+        for (const char* name : {"macro 2.key", "macro 3.key", "other.key"})
+            QVERIFY(exists(QString::fromLatin1(name)));
+        QCOMPARE(m_fake->dialogs.messages, QStringList{listwin::staleListMessage()});
+        QCOMPARE(m_window->rowCaptions().size(), m_catalogue->entries()); // refreshed
+        QCOMPARE(list()->indexOfTopLevelItem(list()->selectedItems().value(0)), selectedAfter);
+    }
+
+    // The catalogue changes while the delete question is open.
+    void catalogueChangedDuringTheQuestion() {
+        setCatalogue(numberedCatalogue(3));
+        touch(QStringLiteral("macro 3.key"));
+        createWindow();
+        clickRow(1);
+        m_fake->dialogs.onQuestion = [this] {
+            setCatalogue("[Main]\nEntries=2\n[Macro1]\nName=macro 1\n[Macro2]\nName=macro 3\n");
+        };
+        m_fake->dialogs.answers = {true};
+        QTest::mouseClick(button("cmdDeleteMacro"), Qt::LeftButton);
         QCOMPARE(m_catalogue->entries(), 2);
-        QCOMPARE(keysOf(2), originalKeys(2));
+        QCOMPARE(keysOf(2).name, QStringLiteral("macro 3"));
+        QVERIFY(exists(QStringLiteral("macro 3.key")));
+        QCOMPARE(m_fake->dialogs.messages, QStringList{listwin::staleListMessage()});
         QCOMPARE(m_window->rowCaptions(),
-                 (QStringList{QStringLiteral("macro 1"), QStringLiteral("macro 2")}));
+                 (QStringList{QStringLiteral("macro 1"), QStringLiteral("macro 3")}));
     }
 };
 

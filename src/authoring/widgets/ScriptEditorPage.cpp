@@ -41,6 +41,7 @@ ScriptEditorPage::ScriptEditorPage(HintPresenter& hints, StepDialogs& steps, QWi
 
     m_mmoManKeys = new QPlainTextEdit;
     m_mmoManKeys->setObjectName(QStringLiteral("mmoManKeys"));
+    m_mmoManKeys->setTabChangesFocus(true);
     m_mmoManKeys->installEventFilter(this);
     m_marker = new ScriptMarker(m_mmoManKeys);
     layout->addWidget(m_mmoManKeys, 1);
@@ -49,7 +50,7 @@ ScriptEditorPage::ScriptEditorPage(HintPresenter& hints, StepDialogs& steps, QWi
     buttons->addWidget(menuButton("cmdSpecialKeys", QStringLiteral("Special &Keys"),
                                   specialKeysMenu(), &ScriptEditorLogic::cmdSpecialKeysChange),
                        0, 0);
-    auto* cmdDelay = new QPushButton(QStringLiteral("&Start a Delay"));
+    auto* cmdDelay = new QPushButton(QStringLiteral("Start a De&lay"));
     cmdDelay->setObjectName(QStringLiteral("cmdDelay"));
     cmdDelay->setAutoDefault(false);
     connect(cmdDelay, &QPushButton::clicked, this, [this] { m_logic.cmdDelayClick(); });
@@ -63,7 +64,7 @@ ScriptEditorPage::ScriptEditorPage(HintPresenter& hints, StepDialogs& steps, QWi
     buttons->addWidget(menuButton("mbRepeat", QStringLiteral("&Repeat"), repeatMenu(),
                                   &ScriptEditorLogic::mbRepeatChange),
                        1, 1);
-    buttons->addWidget(menuButton("mbMisc", QStringLiteral("&Misc."), miscMenu(),
+    buttons->addWidget(menuButton("mbMisc", QStringLiteral("M&isc."), miscMenu(),
                                   &ScriptEditorLogic::mbMiscChange),
                        1, 2);
     layout->addLayout(buttons);
@@ -78,8 +79,12 @@ QPushButton* ScriptEditorPage::menuButton(const char* objectName, const QString&
     auto* menu = new QMenu(button);
     for (int index = 0; index < entries.size(); ++index) {
         QAction* action = menu->addAction(entries[index].caption);
-        connect(action, &QAction::triggered, this,
-                [this, change, index] { (m_logic.*change)(index); });
+        connect(action, &QAction::triggered, this, [this, button, change, index] {
+            // The menu is closed but the button is still held down until its menu call
+            // returns; an entry that opens a dialog would show it pressed all along.
+            button->setDown(false);
+            (m_logic.*change)(index);
+        });
     }
     button->setMenu(menu);
     return button;

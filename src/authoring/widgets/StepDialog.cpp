@@ -1,5 +1,7 @@
 #include "authoring/widgets/StepDialog.h"
 
+#include "runtime/widgets/WindowCentring.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,8 +90,7 @@ QPushButton* StepDialog::addOkCancel(const QString& okName, int top, bool okIsDe
 
 void StepDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    runtime::centreOnScreen(this);
     activateWindow();
     if (m_firstField)
         m_firstField->setFocus();

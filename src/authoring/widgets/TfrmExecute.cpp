@@ -21,7 +21,7 @@ TfrmExecute::TfrmExecute(QWidget* parent)
     addLabel(QStringLiteral("Start In:"), {8, 106, 96, 17});
     edtStartIn = addEdit(QStringLiteral("edtStartIn"), {106, 102, 164, 22});
     QPushButton* Button1 =
-        addButton(QStringLiteral("Button1"), QStringLiteral("&Browse"), {278, 101, 75, 25});
+        addButton(QStringLiteral("Button1"), QStringLiteral("B&rowse"), {278, 101, 75, 25});
     setFirstField(edtCommandLine);
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { browseProgramFile(edtCommandLine); });
     connect(Button1, &QPushButton::clicked, this, [this] { browseFolder(edtStartIn); });

@@ -1,9 +1,9 @@
 #include "authoring/widgets/TfrmHint.h"
 
 #include "platform/ErrorReport.h"
+#include "runtime/widgets/WindowCentring.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,13 +53,12 @@ void TfrmHint::showHint(const QString& text) {
     if (!m_logic.hintsOn())
         return;
     m_mmoHint->setPlainText(text);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     exec();
 }
 
 void TfrmHint::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    runtime::centreOnScreen(this);
     m_cmdOK->setFocus();
 }
 

@@ -1,10 +1,13 @@
 #include "authoring/widgets/TfrmProperties.h"
 
+#include "authoring/widgets/ButtonPressKeys.h"
 #include "authoring/widgets/FileChoosers.h"
 #include "authoring/widgets/HotKeyEdit.h"
+#include "authoring/widgets/ScratchArea.h"
 #include "authoring/widgets/WindowShowing.h"
 #include "listwin/HelpKeyFilter.h"
 #include "listwin/RowIcons.h"
+#include "runtime/widgets/WindowCentring.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -82,7 +85,9 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
         mmoKeys->setFocus();
         m_logic.cmdRecordClick();
     });
-    connect(cmdStop, &QPushButton::clicked, &m_logic, &MacroProperties::cmdStopClick);
+    auto* stopPress = new ButtonPressKeys(cmdStop);
+    connect(cmdStop, &QPushButton::clicked, this,
+            [this, stopPress] { m_logic.cmdStopClick(stopPress->take()); });
     connect(cmdPlay, &QPushButton::clicked, this, [this] {
         mmoKeys->setFocus();
         m_logic.cmdPlayClick(optHighSpeed->isChecked());
@@ -170,6 +175,16 @@ void TfrmProperties::buildControls() {
     Button2->setDefault(true);
     cmdCancelProps = addButton(this, QStringLiteral("cmdCancelProps"), QStringLiteral("&Cancel"),
                                {275, 360, 75, 25});
+    makeScratchArea(mmoKeys, Button2);
+
+    // Tab follows the controls as they stand, top to bottom and left to right; the shortcut
+    // field was made before the others.
+    QWidget* const order[] = {
+        edtMacroName,  edtFileName, cmdBrowse,  cmdEditManKeys, optNormalSpeed, optHighSpeed,
+        edtParameters, edtStartIn,  cmdStartIn, HotKey1,        edtTrigger,     cmdRecord,
+        cmdStop,       cmdPlay,     mmoKeys,    Button2,        cmdCancelProps};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmProperties::showKind() {
@@ -245,8 +260,7 @@ void TfrmProperties::openRecord(int n) {
     mmoKeys->clear();
     setWindowModality(Qt::ApplicationModal);
     show();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    runtime::centreOnScreen(this);
     raise();
     activateWindow();
     edtMacroName->setFocus();

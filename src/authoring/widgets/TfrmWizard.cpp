@@ -1,12 +1,15 @@
 #include "authoring/widgets/TfrmWizard.h"
 
+#include "authoring/widgets/ButtonPressKeys.h"
 #include "authoring/widgets/FileChoosers.h"
 #include "authoring/widgets/HotKeyEdit.h"
+#include "authoring/widgets/ScratchArea.h"
 #include "authoring/widgets/ScriptEditorPage.h"
 #include "authoring/widgets/ScriptMarker.h"
 #include "authoring/widgets/WindowShowing.h"
 #include "authoring/widgets/WizardPages.h"
 #include "listwin/HelpKeyFilter.h"
+#include "runtime/widgets/WindowCentring.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -30,17 +33,23 @@ QPushButton* bottomButton(const char* objectName, const QString& caption) {
     return button;
 }
 
-// The fixed picture on the left: wide for the wizard, narrow for edit mode.
+// The fixed picture on the left: wide for the wizard, narrow for edit mode, yet never
+// narrower than the name it shows.
 QLabel* sidePicture(const char* objectName, int width) {
     auto* picture = new QLabel(QStringLiteral("Quillet"));
     picture->setObjectName(QString::fromLatin1(objectName));
-    picture->setFixedWidth(width);
     picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     picture->setFrameShape(QFrame::Panel);
     picture->setFrameShadow(QFrame::Sunken);
     picture->setStyleSheet(QStringLiteral(
         "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f4e79, stop:1 #8fb3d9);"
-        "color: white; font-weight: bold; padding-top: 12px;"));
+        "color: white; padding-top: 12px;"));
+    QFont bold = picture->font();
+    bold.setBold(true);
+    picture->setFont(bold);
+    const int room = 2 * picture->frameWidth() + 8;
+    picture->setFixedWidth(
+        std::max(width, QFontMetrics(bold).horizontalAdvance(picture->text()) + room));
     return picture;
 }
 
@@ -84,8 +93,9 @@ void TfrmWizard::buildWindow() {
     m_cmdNext = bottomButton("cmdNext", QStringLiteral("&Next >"));
     m_cmdNext->setDefault(true);
     m_cmdFinished = bottomButton("cmdFinished", QStringLiteral("&Finished"));
-    m_cmdCancel = bottomButton("cmdCancel", QStringLiteral("&Cancel"));
+    // Created in the order they stand, which is the order Tab visits them.
     m_cmdSave = bottomButton("cmdSave", QStringLiteral("&Save"));
+    m_cmdCancel = bottomButton("cmdCancel", QStringLiteral("&Cancel"));
 
     auto* content = new QHBoxLayout;
     content->addWidget(m_imgWizard);
@@ -160,10 +170,15 @@ void TfrmWizard::connectButtons() {
     on(p.cmdHotKeyHelp, [&logic] { logic.cmdHotKeyHelpClick(); });
     on(p.cmdWinTitleHelp, [&logic] { logic.cmdWinTitleHelpClick(); });
     on(p.cmdStartKeys, [&recording] { recording.cmdStartKeysClick(); });
-    on(p.cmdStopKeys, [&recording] { recording.cmdStopKeysClick(); });
+    makeScratchArea(p.mmoKeys, m_cmdNext);
+    auto* stopKeysPress = new ButtonPressKeys(p.cmdStopKeys);
+    on(p.cmdStopKeys,
+       [&recording, stopKeysPress] { recording.cmdStopKeysClick(stopKeysPress->take()); });
     on(p.cmdPlayKeys, [&recording] { recording.cmdPlayKeysClick(); });
     on(p.cmdRecordMouse, [&recording] { recording.cmdRecordMouseClick(); });
-    on(p.cmdStopMouse, [&recording] { recording.cmdStopMouseClick(); });
+    auto* stopMousePress = new ButtonPressKeys(p.cmdStopMouse);
+    on(p.cmdStopMouse,
+       [&recording, stopMousePress] { recording.cmdStopMouseClick(stopMousePress->take()); });
     on(p.cmdPlayMouse, [&recording] { recording.cmdPlayMouseClick(); });
     on(p.cmdBrowse, [this] {
         const QString file = m_chooseFile ? m_chooseFile() : QString();
@@ -192,6 +207,9 @@ void TfrmWizard::showState() {
     m_cmdStepBack->setVisible(look.backVisible);
     m_cmdStepBack->setEnabled(look.backEnabled);
     m_cmdFinished->setVisible(look.finishedVisible);
+    // Enter presses the button that goes on: Next, or Finished in its place.
+    m_cmdFinished->setDefault(look.finishedVisible);
+    m_cmdNext->setDefault(!look.finishedVisible);
     m_cmdSave->setVisible(look.saveVisible);
 
     const RecordingButtons& rec = m_logic.recording().buttons();
@@ -267,6 +285,7 @@ void TfrmWizard::reject() {
 
 void TfrmWizard::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    runtime::centreOnScreen(this);
     if (!event->spontaneous())
         m_logic.formShow();
 }

@@ -110,7 +110,7 @@ void WizardPages::buildStart() {
                                           QStringLiteral("What would you like this macro to do?"))
                                       ->layout());
     optRecKeys = addOption(
-        layout, "optRecKeys", QStringLiteral("&Create a macro using advanced options."),
+        layout, "optRecKeys", QStringLiteral("Create a macro using &advanced options."),
         QStringLiteral("This option will allow you to construct a macro that consists of various "
                        "sophistacated options such as typing keys, repeating sequences, working "
                        "with specific windows, pausing, gathering and typing user input, etc.."));
@@ -188,10 +188,11 @@ void WizardPages::buildStartApp() {
     }
     auto* grid = new QGridLayout;
     edtCommandLine = named(new QLineEdit, "edtCommandLine");
-    cmdBrowse = button("cmdBrowse", QStringLiteral("&Browse"));
+    // "< &Back" has Alt+B.
+    cmdBrowse = button("cmdBrowse", QStringLiteral("B&rowse"));
     edtParameters = named(new QLineEdit, "edtParameters");
     edtStartIn = named(new QLineEdit, "edtStartIn");
-    cmdBrowseFolder = button("cmdBrowseFolder", QStringLiteral("&Browse"));
+    cmdBrowseFolder = button("cmdBrowseFolder", QStringLiteral("Br&owse"));
     grid->addWidget(new QLabel(QStringLiteral("Command Line:")), 0, 0);
     grid->addWidget(edtCommandLine, 0, 1);
     grid->addWidget(cmdBrowse, 0, 2);
@@ -272,7 +273,7 @@ void WizardPages::buildFinished() {
     auto* layout = static_cast<QVBoxLayout*>(
         addPage(WizardPage::Finished, "pnlFinished", QStringLiteral("Finished"))->layout());
     layout->addWidget(pageText(QStringLiteral(
-        "To complete the creation this macro select 'Finish'.  To modify any previous settings "
+        "To complete the creation this macro select 'Finished'.  To modify any previous settings "
         "select 'Back'.")));
     auto* form = new QFormLayout;
     const auto row = [&](const QString& caption, const char* objectName) {

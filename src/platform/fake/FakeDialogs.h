@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace quillet::platform {
 
 // Records every box; questions take their answers from a queue (No when it is empty).
@@ -14,6 +16,8 @@ public:
     void showMessage(const QString& text) override { messages.append(text); }
     bool askYesNo(const QString& text) override {
         questions.append(text);
+        if (onQuestion)
+            onQuestion();
         return answers.isEmpty() ? false : answers.takeFirst();
     }
 
@@ -21,6 +25,8 @@ public:
     QStringList messages;
     QStringList questions;
     QList<bool> answers;
+    // Runs while a question is open, before it is answered.
+    std::function<void()> onQuestion;
 };
 
 } // namespace quillet::platform

@@ -51,7 +51,7 @@ void X11Journal::stopRecording() {
     if (!m_recorder || !m_recorder->recording())
         return;
     QString error;
-    if (!m_recorder->stop(&error))
+    if (!m_recorder->stop(&error, stopKeys()))
         emit failed(error);
 }
 

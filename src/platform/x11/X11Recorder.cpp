@@ -1,6 +1,7 @@
 #include "platform/x11/X11Recorder.h"
 
 #include "journal/JournalFormat.h"
+#include "platform/x11/VirtualKeys.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QDir>
@@ -18,11 +19,30 @@ namespace {
 std::vector<int> keyCodesOf(Display* display, std::initializer_list<KeySym> symbols) {
     std::vector<int> codes;
     for (KeySym symbol : symbols) {
-        const KeyCode code = XKeysymToKeycode(display, symbol);
+        const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
         if (code != 0)
             codes.push_back(code);
     }
     return codes;
+}
+
+// The keys that pressed the Stop button, from their shortcut value. A key without Ctrl or
+// Alt pressed the focused button, which Tab and Shift+Tab moved the focus to.
+journal::StopChord buttonChord(Display* display, std::uint16_t shortcut) {
+    journal::StopChord chord;
+    const std::uint8_t virtualKey = shortcut & 0xFF;
+    // The keypad's Enter presses a button as Return does.
+    const KeySym keypadEnter = virtualKey == 0x0D ? XK_KP_Enter : NoSymbol;
+    chord.triggerKeys = keyCodesOf(display, {keysymForVirtualKey(virtualKey), keypadEnter});
+    if (shortcut & 0x2000)
+        chord.modifierKeys.push_back(keyCodesOf(display, {XK_Shift_L, XK_Shift_R}));
+    if (shortcut & 0x4000)
+        chord.modifierKeys.push_back(keyCodesOf(display, {XK_Control_L, XK_Control_R}));
+    if (shortcut & 0x8000)
+        chord.modifierKeys.push_back(keyCodesOf(display, {XK_Alt_L, XK_Alt_R, XK_Meta_L}));
+    if (!(shortcut & 0xC000))
+        chord.approachKeys = keyCodesOf(display, {XK_Tab, XK_Shift_L, XK_Shift_R});
+    return chord;
 }
 
 int onScreen(int coordinate) {
@@ -130,11 +150,14 @@ void X11Recorder::add(const InterceptedInput& input) {
     m_journal.events.push_back(event);
 }
 
-bool X11Recorder::stop(QString* error) {
+bool X11Recorder::stop(QString* error, std::uint16_t stopKeys) {
     if (!m_context.running())
         return true;
     m_context.stop();
+    journal::dropEarlierReleases(m_journal.events);
     journal::stripStopChord(m_journal.events, m_stopChord);
+    if (stopKeys != 0)
+        journal::stripStopChord(m_journal.events, buttonChord(m_control.display(), stopKeys));
     const bool written = journal::writeJournalFile(m_path, m_journal, error);
     m_journal = {};
     return written;

@@ -20,7 +20,8 @@ QString recordTargetProblem(const QString& path);
 
 // Records the display's real input into a journal file: keys only, or keys, buttons,
 // wheel and pointer motion. The events are kept in memory and the file is written when
-// the recording stops, after the stop chord has been taken off its end.
+// the recording stops, after the keys that stopped it have been taken off its end and
+// the releases of keys held before it began off its start.
 class X11Recorder : public QObject {
     Q_OBJECT
 public:
@@ -29,8 +30,9 @@ public:
     // False with error set (a sentence naming the file) when recording cannot begin.
     bool start(const QString& path, bool keyboardOnly, QString* error);
     // Ends the recording and writes the file; false with error set when it cannot be
-    // written. Does nothing when no recording runs.
-    bool stop(QString* error);
+    // written. Does nothing when no recording runs. stopKeys: the shortcut value of the keys
+    // that pressed the Stop button (0 for none), which are not kept.
+    bool stop(QString* error, std::uint16_t stopKeys = 0);
     bool recording() const { return m_context.running(); }
 
 private:

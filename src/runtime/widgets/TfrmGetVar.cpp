@@ -1,6 +1,7 @@
 #include "runtime/widgets/TfrmGetVar.h"
 
-#include <QGuiApplication>
+#include "runtime/widgets/WindowCentring.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,8 +38,7 @@ void TfrmGetVar::Button1Click() {
 
 void TfrmGetVar::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     raise();
     activateWindow();
     edtVal->setFocus();
