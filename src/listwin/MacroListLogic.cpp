@@ -81,10 +81,12 @@ void MacroListLogic::cmdDeleteMacroClick() {
         const int row = m_selected;
         if (row < 0) // the list was rebuilt while the question was open
             return;
-        if (!deleteMacroRecord(m_catalogue, row + 1, m_rows[row].caption)) {
+        const QString caption = m_rows[row].caption;
+        if (!deleteMacroRecord(m_catalogue, row + 1, caption)) {
             fillMacroList(); // the list showed a record the catalogue no longer holds
             return;
         }
+        callIfSet(m_actions.macroDeleted, caption);
         m_rows.removeAt(row);
         m_selected = -1;
         m_rowFocused = false;
