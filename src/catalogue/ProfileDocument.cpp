@@ -57,7 +57,8 @@ ProfileDocument::Line ProfileDocument::newLine(QString text) const {
 ProfileDocument ProfileDocument::parse(const QByteArray& bytes) {
     ProfileDocument doc;
     QList<ProfileEncoding::RawLine> rawLines;
-    doc.m_encoding = ProfileEncoding::detect(bytes, &doc.m_marks, &rawLines);
+    doc.m_source = bytes;
+    doc.m_encoding = ProfileEncoding::detect(doc.m_source, &doc.m_marks, &rawLines);
     for (auto& raw : rawLines) {
         QString line = doc.m_encoding.decode(raw.content);
         const QStringView trimmed = trimBlanks(line);
@@ -77,7 +78,9 @@ ProfileDocument ProfileDocument::parse(const QByteArray& bytes) {
 }
 
 QByteArray ProfileDocument::serialize() const {
-    QByteArray bytes = m_marks;
+    QByteArray bytes;
+    bytes.reserve(m_source.size() + 1024);
+    bytes += m_marks;
     // A last line without a line break gets one when a line follows it.
     bool broken = false;
     const auto append = [&](const Line& line) {

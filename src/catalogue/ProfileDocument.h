@@ -70,7 +70,8 @@ private:
     // The section found last: reads come key after key of one section.
     mutable qsizetype m_lastFound = -1;
     ProfileEncoding m_encoding;
-    QByteArray m_marks; // byte-order marks before the first line
+    QByteArray m_source; // the parsed bytes, which the unchanged lines' bytes point into
+    QByteArray m_marks;  // byte-order marks before the first line
 };
 
 } // namespace quillet::catalogue

@@ -130,6 +130,8 @@ ProfileEncoding ProfileEncoding::detect(const QByteArray& bytes, QByteArray* mar
     };
     bool crlf = false;
     bool lfOnly = false;
+    QByteArray crlfBytes;
+    QByteArray lfBytes;
     qsizetype lineStart = start;
     for (qsizetype at = start; at < bytes.size(); at += width) {
         if (!unitIs(at, '\n'))
@@ -138,12 +140,18 @@ ProfileEncoding ProfileEncoding::detect(const QByteArray& bytes, QByteArray* mar
         if (contentEnd - lineStart >= width && unitIs(contentEnd - width, '\r'))
             contentEnd -= width;
         (contentEnd < at ? crlf : lfOnly) = true;
-        lines->append({bytes.sliced(lineStart, contentEnd - lineStart),
-                       bytes.sliced(contentEnd, at + width - contentEnd)});
+        // Shared copies of the two line breaks rather than one allocation per line.
+        QByteArray& ending = contentEnd < at ? crlfBytes : lfBytes;
+        if (ending.isEmpty())
+            ending = bytes.sliced(contentEnd, at + width - contentEnd);
+        lines->append(
+            {QByteArray::fromRawData(bytes.constData() + lineStart, contentEnd - lineStart),
+             ending});
         lineStart = at + width;
     }
     if (lineStart < bytes.size())
-        lines->append({bytes.sliced(lineStart), {}});
+        lines->append(
+            {QByteArray::fromRawData(bytes.constData() + lineStart, bytes.size() - lineStart), {}});
 
     const QString newline = lfOnly && !crlf ? QStringLiteral("\n") : QStringLiteral("\r\n");
     bool utf8Lines = start > 0;
@@ -170,6 +178,8 @@ QString ProfileEncoding::decode(const QByteArray& content) const {
     case Kind::EightBit:
         break;
     }
+    if (isAscii(content)) // most lines; the same in every 8-bit reading
+        return QString::fromLatin1(content);
     if (auto text = strictUtf8(content))
         return *text;
     return decodeCp1252(content);

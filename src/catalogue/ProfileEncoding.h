@@ -18,7 +18,9 @@ public:
         QByteArray ending;
     };
 
-    // Finds the encoding of bytes, and splits them into byte-order marks and lines.
+    // Finds the encoding of bytes, and splits them into byte-order marks and lines. The
+    // lines' contents point into bytes (no copy): bytes must live, unchanged, as long as
+    // they do.
     static ProfileEncoding detect(const QByteArray& bytes, QByteArray* marks,
                                   QList<RawLine>* lines);
 
