@@ -113,24 +113,20 @@ QByteArray storedCatalogue() {
     return quillet::platform::readRegularFile(cataloguePath(), 1 << 30).bytes.value_or("<gone>");
 }
 
-// Whether all of before's lines but at most one appear in after, in their order, each
-// with the same bytes.
+// Whether after is before with one place changed: the lines before it and the lines after
+// it keep their bytes, and at most one line of before (the one written, or a last line
+// that gained its line break) differs.
 bool keepsLinesButOne(const QByteArray& before, const QByteArray& after) {
     const QList<QByteArray> old = before.split('\n');
     const QList<QByteArray> now = after.split('\n');
-    qsizetype missing = 0;
-    qsizetype at = 0;
-    for (const QByteArray& line : old) {
-        qsizetype found = at;
-        while (found < now.size() && now[found] != line)
-            ++found;
-        if (found == now.size()) {
-            ++missing;
-        } else {
-            at = found + 1;
-        }
-    }
-    return missing <= 1;
+    qsizetype same = 0;
+    while (same < old.size() && same < now.size() && old[same] == now[same])
+        ++same;
+    qsizetype sameAtEnd = 0;
+    while (sameAtEnd < old.size() - same && sameAtEnd < now.size() - same &&
+           old[old.size() - 1 - sameAtEnd] == now[now.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    return old.size() - same - sameAtEnd <= 1;
 }
 
 void checkFileLayer(const QByteArray& bytes, const QString& section, const QString& key,
