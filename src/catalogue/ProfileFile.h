@@ -18,6 +18,8 @@ namespace quillet::catalogue {
 // renamed over the old one), so the file is always either wholly old or wholly new. Each
 // write, and each batch from its start to its commit, holds a lock file beside the file
 // (".<file name>.lock"), so that writes of other processes in between are never lost.
+// Within one process one ProfileFile serves a file: two would each wait for the other's
+// lock.
 class ProfileFile {
 public:
     static constexpr int MaxValueLength = 1023;
