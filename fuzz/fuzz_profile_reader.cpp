@@ -1,13 +1,22 @@
 // Feeds the profile reader arbitrary bytes, then arbitrary writes and erasures, and checks
 // what must hold whatever the input:
 // - serializing and parsing again gives the same values, and serializing is then stable;
-// - a written value reads back as written (line breaks flattened, blanks and one pair of
+// - a written value reads back as written (line breaks and NULs flattened, blanks and one pair of
 //   quotes taken off) and no other value changes;
 // - an erased section reads as missing and no other section changes.
+// Then the same bytes go through the file layer: stored as a catalogue, one key written,
+// read back. A file that decodes cleanly takes the write, the written file reads back the
+// value, and every line the write did not mean to change keeps its bytes; any other file
+// refuses the write and stays as it was.
 #include "catalogue/ProfileDocument.h"
+#include "catalogue/ProfileFile.h"
+#include "platform/FileAccess.h"
+#include "platform/RuntimeError.h"
 
+#include <QDir>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -53,7 +62,7 @@ bool sameName(const QString& a, const QString& b) {
 
 // What reading gives back for a written value.
 QString readBack(QString value) {
-    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    value.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0), u' ');
     while (!value.isEmpty() && isBlank(value.front()))
         value.remove(0, 1);
     while (!value.isEmpty() && isBlank(value.back()))
@@ -86,13 +95,82 @@ void checkRoundTrip(const ProfileDocument& doc) {
     require(again.serialize() == once);
 }
 
+// A catalogue on a memory file system where there is one (every write syncs the file),
+// removed when the fuzzer ends.
+QString fuzzFolderTemplate() {
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return base + QStringLiteral("/quillet-fuzz-XXXXXX");
+}
+
+const QString& cataloguePath() {
+    static const QTemporaryDir folder(fuzzFolderTemplate());
+    static const QString path = folder.filePath(QStringLiteral("macros.ini"));
+    return path;
+}
+
+QByteArray storedCatalogue() {
+    return quillet::platform::readRegularFile(cataloguePath(), 1 << 30).bytes.value_or("<gone>");
+}
+
+// Whether after is before with one place changed: the lines before it and the lines after
+// it keep their bytes, and at most one line of before (the one written, or a last line
+// that gained its line break) differs.
+bool keepsLinesButOne(const QByteArray& before, const QByteArray& after) {
+    const QList<QByteArray> old = before.split('\n');
+    const QList<QByteArray> now = after.split('\n');
+    qsizetype same = 0;
+    while (same < old.size() && same < now.size() && old[same] == now[same])
+        ++same;
+    qsizetype sameAtEnd = 0;
+    while (sameAtEnd < old.size() - same && sameAtEnd < now.size() - same &&
+           old[old.size() - 1 - sameAtEnd] == now[now.size() - 1 - sameAtEnd])
+        ++sameAtEnd;
+    return old.size() - same - sameAtEnd <= 1;
+}
+
+void checkFileLayer(const QByteArray& bytes, const QString& section, const QString& key,
+                    const QString& value) {
+    using quillet::catalogue::ProfileFile;
+    require(!quillet::platform::replaceFile(cataloguePath(), bytes));
+    const bool clean = ProfileDocument::parse(bytes).isClean();
+    bool written = true;
+    try {
+        ProfileFile(cataloguePath()).writeString(section, key, value);
+    } catch (const quillet::RuntimeError&) {
+        written = false;
+    }
+    require(written == clean);
+    const QByteArray after = storedCatalogue();
+    if (!clean) {
+        require(after == bytes);
+        return;
+    }
+    require(ProfileDocument::parse(after).value(section, key) == readBack(value));
+    require(ProfileFile(cataloguePath()).readString(section, key, QStringLiteral("<missing>")) ==
+            readBack(value).left(ProfileFile::MaxValueLength));
+    // Lines of UTF-16 files are not split at '\n' bytes alone.
+    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF"))
+        require(keepsLinesButOne(bytes, after));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const std::string file = in.ConsumeRandomLengthString(size);
-    ProfileDocument doc = ProfileDocument::parse(QByteArray(file.data(), qsizetype(file.size())));
+    const QByteArray bytes(file.data(), qsizetype(file.size()));
+    ProfileDocument doc = ProfileDocument::parse(bytes);
+    require(doc.serialize() == bytes); // nothing changed, nothing written differently
     checkRoundTrip(doc);
+    {
+        const QString section = pickName(in);
+        const QString key = pickName(in);
+        const std::string raw = in.ConsumeRandomLengthString(64);
+        checkFileLayer(bytes, section, key, QString::fromUtf8(raw.data(), qsizetype(raw.size())));
+    }
+    if (!doc.isClean()) // never written back, so its changes need not round-trip
+        return 0;
 
     const qsizetype count = qsizetype(names().size());
     QList<std::optional<QString>> before = readAll(doc);

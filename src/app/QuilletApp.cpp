@@ -95,6 +95,7 @@ void QuilletApp::createListWindow() {
     actions.showWizard = [this] { m_frmWizard->showModally(); };
     actions.showProperties = [this](int n) { m_frmProperties->showProperties(n); };
     actions.createShortcut = [this](int folder, int n) { m_shortcuts.shortcutCreate(folder, n); };
+    actions.macroDeleted = [this](const QString& name) { m_shortcuts.macroDeleted(name); };
     // The tray's Print Macro List uses the same action.
     actions.printMacroList = [this] {
         m_printer.printMacroList(m_frmMain.get(), m_frmMain->logic().rows());
@@ -151,6 +152,9 @@ void QuilletApp::createPropertiesDialog() {
     actions.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
     actions.setListWindowVisible = [this](bool visible) { setListWindowVisible(visible); };
     actions.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
+    actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
+        m_shortcuts.macroRenamed(oldName, newName);
+    };
     // One stop-recording key for the program: the wizard's.
     m_frmProperties = std::make_unique<authoring::TfrmProperties>(
         m_catalogue, m_platform.journal, m_flags, m_platform.dialogs, m_platform.keyboard,
@@ -164,7 +168,13 @@ void QuilletApp::setListWindowVisible(bool visible) {
 void QuilletApp::firstRunCheck() {
     const QString main = QStringLiteral("Main");
     const QString firstRunKey = QStringLiteral("FirstRun");
-    const bool firstRun = m_catalogue.file().readBool(main, firstRunKey, true);
+    // A catalogue that is there but cannot be read is no first run: its settings are
+    // unknown, and nothing may be written over it.
+    const QString readProblem = m_catalogue.file().readProblem();
+    if (!readProblem.isEmpty())
+        m_platform.dialogs.showError(readProblem);
+    const bool firstRun =
+        readProblem.isEmpty() && m_catalogue.file().readBool(main, firstRunKey, true);
     if (firstRun) {
         m_quillet->centreListWindow();
         m_frmMain->show();

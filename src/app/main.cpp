@@ -6,6 +6,7 @@
 #include "app/QuilletApplication.h"
 #include "catalogue/MacroCatalogue.h"
 #include "journal/JournalControl.h"
+#include "platform/FileAccess.h"
 #include "platform/x11/DesktopShell.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11HotKeys.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/quillet/quillet.png")));
 
     const QString folder = catalogue::MacroCatalogue::defaultFolder();
-    if (!QDir().mkpath(folder)) {
+    // The folder holds every key typed while recording: it is the user's alone.
+    if (!platform::makePrivateFolder(folder)) {
         std::fprintf(stderr, "quillet: the macro folder %s cannot be created.\n",
                      qPrintable(QDir::toNativeSeparators(folder)));
         return 1;

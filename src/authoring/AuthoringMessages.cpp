@@ -1,5 +1,7 @@
 #include "authoring/AuthoringMessages.h"
 
+#include "catalogue/MacroCatalogue.h"
+
 namespace quillet::authoring {
 
 QString existingMacroNameText() {
@@ -9,6 +11,15 @@ QString existingMacroNameText() {
 QString unsafeMacroNameText() {
     return QStringLiteral("A macro name cannot contain \"/\" or \"\\\" and cannot be \".\" or "
                           "\"..\", because it names the macro's file.  Please select another.");
+}
+
+QString scratchNameText() {
+    return QStringLiteral("The name \"~temp\" is used for new recordings and cannot name a "
+                          "recorded macro.  Please select another.");
+}
+
+bool isScratchName(const QString& name) {
+    return catalogue::trimTrailing(name) == QStringLiteral("~temp");
 }
 
 QString noProgramText() {

@@ -8,5 +8,9 @@ namespace quillet::authoring {
 QString existingMacroNameText();
 QString unsafeMacroNameText();
 QString noProgramText();
+// A recorded macro's journal is its name + ".dat", and "~temp.dat" is the scratch recording
+// that re-recording writes: that name would have two owners.
+QString scratchNameText();
+bool isScratchName(const QString& name);
 
 } // namespace quillet::authoring

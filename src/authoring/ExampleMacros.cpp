@@ -35,7 +35,8 @@ QList<NewMacro> exampleMacros(const QString& helpPage) {
 }
 
 bool installExampleMacros(catalogue::MacroCatalogue& catalogue, const QString& helpPage) {
-    if (QFile::exists(catalogue.file().path()))
+    // Only into a catalogue that is missing, not into one that exists but cannot be read.
+    if (QFile::exists(catalogue.file().path()) || !catalogue.file().readProblem().isEmpty())
         return false;
     for (const NewMacro& macro : exampleMacros(helpPage))
         appendMacro(catalogue, macro);

@@ -29,10 +29,6 @@ const QString kTempFile = QStringLiteral("~temp.dat");
 QString noNameText() {
     return QStringLiteral("Please enter a name for this macro.");
 }
-QString scratchNameText() {
-    return QStringLiteral("The name \"~temp\" is used for new recordings and cannot name a "
-                          "recorded macro.  Please select another.");
-}
 QString scriptNotLoadedText() {
     return QStringLiteral("Error: Quillet could not load the macro file for this macro");
 }
@@ -153,8 +149,7 @@ QString MacroProperties::nameProblem(const QString& name) {
     if (!catalogue::isSafeMacroName(name))
         return unsafeMacroNameText();
     const QString trimmed = catalogue::trimTrailing(name);
-    if (isJournalKind(m_kind) &&
-        m_catalogue.macroFilePath(trimmed, QStringLiteral(".dat")) == tempFilePath())
+    if (isJournalKind(m_kind) && isScratchName(trimmed))
         return scratchNameText();
     // A record whose name is unchanged keeps it, even if the catalogue already holds it twice.
     if (trimmed != m_storedName && nameTakenByAnother(trimmed))
@@ -218,6 +213,8 @@ MacroProperties::After MacroProperties::button1Click(const PropertiesFields& fie
     }
     if (!oldJournalToDelete.isEmpty())
         QFile::remove(oldJournalToDelete);
+    if (name != m_storedName && m_actions.macroRenamed)
+        m_actions.macroRenamed(m_storedName, name);
 
     m_reRecorded = false;
     m_savedScriptPath.clear();

@@ -34,6 +34,8 @@ struct PropertiesActions {
     std::function<void(bool visible)> setListWindowVisible;
     // Opens the help topic "Operation".
     std::function<void()> openHelp;
+    // The macro's name changed from oldName to newName (the record is written).
+    std::function<void(const QString& oldName, const QString& newName)> macroRenamed;
 };
 
 // The values of the dialog's fields.

@@ -1,10 +1,10 @@
 #include "authoring/NewMacro.h"
 
+#include "platform/FileAccess.h"
 #include "platform/RuntimeError.h"
 #include "runtime/ScriptFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace quillet::authoring {
 
@@ -33,17 +33,7 @@ QString fileNameOf(const NewMacro& macro, const QString& trimmedName) {
 } // namespace
 
 bool writeScriptFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = runtime::joinedLines(text).toUtf8();
-    // A write that fails in the buffer does not fail commit(), which would then put an
-    // empty file in place of the old one: flush and check first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !platform::replaceFile(path, runtime::joinedLines(text).toUtf8());
 }
 
 int appendMacro(catalogue::MacroCatalogue& catalogue, const NewMacro& macro) {

@@ -112,6 +112,8 @@ bool WizardLogic::acceptName() {
     // The name names the macro's file: it must stay a plain file name in the macro folder.
     if (error.isEmpty() && !catalogue::isSafeMacroName(m_fields.name))
         error = unsafeMacroNameText();
+    if (error.isEmpty() && m_fields.start == StartChoice::Recorded && isScratchName(m_fields.name))
+        error = scratchNameText();
     if (error.isEmpty())
         return true;
     m_platform.dialogs.showError(error);

@@ -1,32 +1,10 @@
 #include "catalogue/ProfileDocument.h"
 
-#include <QStringDecoder>
-
-#include <array>
+#include <utility>
 
 namespace quillet::catalogue {
 
 namespace {
-
-// Windows-1252 code points of the bytes 0x80..0x9F; the rest of the code page is Latin-1.
-// The five bytes that the code page leaves undefined map to the C1 controls, as Windows
-// itself does.
-constexpr std::array<char16_t, 32> kCp1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-constexpr char16_t kByteOrderMark = 0xFEFF;
-
-QString decodeCp1252(const QByteArray& bytes) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = b >= 0x80 && b <= 0x9F ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-    }
-    return text;
-}
 
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
@@ -46,36 +24,18 @@ bool sameName(QStringView a, QStringView b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A line break inside a name or value would split the line.
+// A line break inside a name or value would split the line; a NUL would make the file
+// look like UTF-16 without its mark.
 QString flatten(QStringView text) {
     QString flat = text.toString();
-    flat.replace(u'\r', u' ').replace(u'\n', u' ');
+    flat.replace(u'\r', u' ').replace(u'\n', u' ').replace(QChar(0), u' ');
     return flat;
 }
 
 } // namespace
 
-QString decodeProfileText(const QByteArray& bytes) {
-    QString text;
-    if (bytes.startsWith("\xFF\xFE")) {
-        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    } else {
-        const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8(body);
-        if (utf8.hasError())
-            text = decodeCp1252(body);
-    }
-    // Some editors add a byte-order mark to one already there; none of them is text.
-    qsizetype marks = 0;
-    while (marks < text.size() && text[marks] == QChar(kByteOrderMark))
-        ++marks;
-    text.remove(0, marks);
-    return text;
-}
-
-ProfileDocument::Line ProfileDocument::makeLine(QString text) {
-    Line line{std::move(text)};
+ProfileDocument::Line ProfileDocument::makeLine(QString text, ProfileEncoding::RawLine raw) {
+    Line line{std::move(text), std::move(raw)};
     const QStringView trimmed = trimBlanks(line.text);
     if (trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
         return line;
@@ -89,50 +49,54 @@ ProfileDocument::Line ProfileDocument::makeLine(QString text) {
     return line;
 }
 
+ProfileDocument::Line ProfileDocument::newLine(QString text) const {
+    ProfileEncoding::RawLine raw{m_encoding.encode(text), m_encoding.newline()};
+    return makeLine(std::move(text), std::move(raw));
+}
+
 ProfileDocument ProfileDocument::parse(const QByteArray& bytes) {
     ProfileDocument doc;
-    const QString decoded = decodeProfileText(bytes);
-    const QStringView text(decoded);
-    if (!text.isEmpty() && !text.contains(u"\r\n") && text.contains(u'\n'))
-        doc.m_newline = QStringLiteral("\n");
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0)
-            end = text.size();
-        QStringView line = text.mid(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        start = end + 1;
-
+    QList<ProfileEncoding::RawLine> rawLines;
+    doc.m_source = bytes;
+    doc.m_encoding = ProfileEncoding::detect(doc.m_source, &doc.m_marks, &rawLines);
+    for (auto& raw : rawLines) {
+        QString line = doc.m_encoding.decode(raw.content);
         const QStringView trimmed = trimBlanks(line);
         if (trimmed.startsWith(u'[')) {
             const qsizetype close = trimmed.indexOf(u']');
             if (close > 0) {
-                doc.m_sections.append(Section{
-                    true, line.toString(), trimBlanks(trimmed.mid(1, close - 1)).toString(), {}});
+                QString name = trimBlanks(trimmed.mid(1, close - 1)).toString();
+                doc.m_sections.append(
+                    Section{true, makeLine(std::move(line), std::move(raw)), std::move(name), {}});
                 continue;
             }
         }
-        doc.m_sections.back().lines.append(makeLine(line.toString()));
+        doc.m_sections.back().lines.append(makeLine(std::move(line), std::move(raw)));
     }
     doc.reindex();
     return doc;
 }
 
 QByteArray ProfileDocument::serialize() const {
-    QString text;
-    const auto append = [&](const QString& line) {
-        text += line;
-        text += m_newline;
+    QByteArray bytes;
+    bytes.reserve(m_source.size() + 1024);
+    bytes += m_marks;
+    // A last line without a line break gets one when a line follows it.
+    bool broken = false;
+    const auto append = [&](const Line& line) {
+        if (broken)
+            bytes += m_encoding.newline();
+        bytes += line.raw.content;
+        bytes += line.raw.ending;
+        broken = line.raw.ending.isEmpty();
     };
     for (const auto& section : m_sections) {
         if (section.hasHeader)
             append(section.header);
         for (const auto& line : section.lines)
-            append(line.text);
+            append(line);
     }
-    return text.toUtf8();
+    return bytes;
 }
 
 void ProfileDocument::reindex() {
@@ -186,9 +150,9 @@ ProfileDocument::Section& ProfileDocument::sectionNamed(QStringView section) {
     const bool endsBlank =
         last.lines.isEmpty() ? !last.hasHeader : trimBlanks(last.lines.back().text).isEmpty();
     if (!endsBlank)
-        last.lines.append(Line{});
+        last.lines.append(newLine(QString()));
     const QString name = flatten(trimBlanks(section));
-    m_sections.append(Section{true, u'[' + name + u']', name, {}});
+    m_sections.append(Section{true, newLine(u'[' + name + u']'), name, {}});
     m_index.insert(name.toCaseFolded(), m_sections.size() - 1);
     return m_sections.back();
 }
@@ -202,14 +166,16 @@ void ProfileDocument::setValue(QStringView section, QStringView key, QStringView
     Section* target = &sectionNamed(section);
     auto entry = findEntry(target->lines, key);
     if (entry != target->lines.end()) {
-        *entry = makeLine(entry->key().toString() + u'=' + flat);
+        const QString text = entry->key().toString() + u'=' + flat;
+        if (text != entry->text) // an unchanged value keeps its bytes
+            *entry = makeLine(text, {m_encoding.encode(text), entry->raw.ending});
         return;
     }
     // A new key goes after the last non-blank line of its section.
     qsizetype insertAt = target->lines.size();
     while (insertAt > 0 && trimBlanks(target->lines[insertAt - 1].text).isEmpty())
         --insertAt;
-    target->lines.insert(insertAt, makeLine(flatten(trimBlanks(key)) + u'=' + flat));
+    target->lines.insert(insertAt, newLine(flatten(trimBlanks(key)) + u'=' + flat));
 }
 
 void ProfileDocument::eraseSection(QStringView section) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/ProfileEncoding.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -16,15 +18,20 @@ namespace quillet::catalogue {
 // Section and key names match without regard to case; the first occurrence wins.
 class ProfileDocument {
 public:
-    // Decodes UTF-8 (with or without byte-order marks), UTF-16LE with a byte-order mark,
-    // and falls back to Windows-1252 for anything that is not valid UTF-8.
+    // Decodes the bytes as ProfileEncoding says.
     static ProfileDocument parse(const QByteArray& bytes);
-    // Always UTF-8, with the line breaks the parsed text used (CR LF unless it had LF only).
+    // The parsed bytes with the changes made since: lines that were not changed keep their
+    // bytes and line breaks; changed and new lines are encoded as the file is (see
+    // ProfileEncoding::encode) and new ones end in the file's kind of line break.
     QByteArray serialize() const;
+    // False when the bytes were not text in a known encoding: they are read as well as
+    // possible, but must not be written back.
+    bool isClean() const { return m_encoding.isClean(); }
 
     // The value as stored: blanks around it and one pair of enclosing quotes removed.
     std::optional<QString> value(QStringView section, QStringView key) const;
-    // Line breaks inside the names or the value become blanks: they would split the line.
+    // Line breaks and NULs inside the names or the value become blanks: they would split
+    // the line, or make the file unreadable as text.
     // Names are the program's own; brackets, "=" or a leading ";" in one would make the
     // line read back as something else.
     void setValue(QStringView section, QStringView key, QStringView value);
@@ -38,6 +45,7 @@ public:
 private:
     struct Line {
         QString text;
+        ProfileEncoding::RawLine raw; // what the file holds for this line
         // The key is text[keyBegin, keyBegin + keyLength); keyLength is 0 for blank
         // lines, comments and anything else that holds no key.
         qsizetype keyBegin = 0;
@@ -49,12 +57,13 @@ private:
     // header form a section without a header.
     struct Section {
         bool hasHeader = false;
-        QString header;
+        Line header;
         QString name;
         QList<Line> lines;
     };
 
-    static Line makeLine(QString text);
+    static Line makeLine(QString text, ProfileEncoding::RawLine raw);
+    Line newLine(QString text) const;
     Section& sectionNamed(QStringView section); // added when there is none
     const Section* findSection(QStringView section) const;
     Section* findSection(QStringView section) {
@@ -66,10 +75,9 @@ private:
     QHash<QString, qsizetype> m_index; // case-folded name -> first section of that name
     // The section found last: reads come key after key of one section.
     mutable qsizetype m_lastFound = -1;
-    QString m_newline = QStringLiteral("\r\n");
+    ProfileEncoding m_encoding;
+    QByteArray m_source; // the parsed bytes, which the unchanged lines' bytes point into
+    QByteArray m_marks;  // byte-order marks before the first line
 };
-
-// Decodes bytes as the profile reader does (see ProfileDocument::parse).
-QString decodeProfileText(const QByteArray& bytes);
 
 } // namespace quillet::catalogue

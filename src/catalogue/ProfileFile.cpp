@@ -1,11 +1,11 @@
 #include "catalogue/ProfileFile.h"
 
+#include "platform/FileAccess.h"
 #include "platform/RuntimeError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 #include <sys/stat.h>
@@ -54,9 +54,14 @@ std::optional<int> parseProfileInt(const QString& text) {
 }
 
 ProfileFile::ProfileFile(QString path)
-    : m_path(std::move(path)), m_nativePath(QFile::encodeName(m_path)) {}
+    : m_path(std::move(path)), m_nativePath(QFile::encodeName(m_path)),
+      m_lock(QFileInfo(m_path).path() + QStringLiteral("/.") + QFileInfo(m_path).fileName() +
+             QStringLiteral(".lock")) {}
 
 namespace {
+
+// No catalogue comes near it; a larger file is not read (it could be a device without end).
+constexpr qsizetype kMaxProfileSize = 16 * 1024 * 1024;
 
 std::int64_t nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -100,20 +105,10 @@ void ProfileFile::refresh() {
     if (m_loaded && currentIdentity() == m_identity && isSettled())
         return;
     const std::int64_t readAt = nowNs();
-    QFile file(m_path);
-    QByteArray bytes;
-    Identity identity;
-    m_unreadable = false;
-    if (file.open(QIODevice::ReadOnly)) {
-        struct stat info {};
-        if (::fstat(file.handle(), &info) == 0)
-            identity = identityOf(info);
-        bytes = file.readAll();
-        m_unreadable = file.error() != QFileDevice::NoError;
-    } else {
-        identity = currentIdentity();
-        m_unreadable = identity.exists;
-    }
+    platform::FileRead read = platform::readRegularFile(m_path, kMaxProfileSize);
+    QByteArray bytes = read.bytes.value_or(QByteArray());
+    const Identity identity = read.bytes ? identityOf(read.info) : currentIdentity();
+    m_unreadableReason = read.bytes || read.missing ? QString() : read.reason;
     // Unchanged contents (a file touched, or a check within the time stamp's step) keep
     // the parsed document.
     if (!m_loaded || bytes != m_bytes) {
@@ -161,15 +156,43 @@ bool ProfileFile::readBool(const QString& section, const QString& key, bool fall
     return readInt(section, key, fallback ? 1 : 0) != 0;
 }
 
+QString ProfileFile::readProblem() {
+    document();
+    if (m_unreadableReason.isEmpty())
+        return {};
+    return QStringLiteral("Unable to read %1: %2").arg(m_path, m_unreadableReason);
+}
+
+void ProfileFile::lockForWrite() {
+    if (!m_lock.acquire())
+        failWrite(QStringLiteral("another Quillet process keeps it locked"));
+}
+
+// What would make writing lose or garble what the file holds.
+void ProfileFile::checkWritable() {
+    if (!m_unreadableReason.isEmpty()) {
+        const QString problem = readProblem();
+        forget();
+        throw RuntimeError(problem);
+    }
+    if (!m_document.isClean())
+        failWrite(QStringLiteral("its encoding cannot be told for certain, so it is left as it "
+                                 "is (save it as UTF-8, or as UTF-16 with a byte-order mark)"));
+}
+
 void ProfileFile::change(const auto& edit) {
-    if (m_batchDepth == 0)
-        document(); // start from what is on disk now
-    if (m_unreadable)
-        failWrite();
+    if (m_batchDepth > 0) { // the batch holds the lock and checked the file
+        edit(m_document);
+        ++m_revision;
+        return;
+    }
+    lockForWrite();
+    const FileLock::Release release(m_lock);
+    refresh(); // start from what is on disk now, whatever this operation read before
+    checkWritable();
     edit(m_document);
     ++m_revision;
-    if (m_batchDepth == 0)
-        store();
+    store();
 }
 
 void ProfileFile::writeString(const QString& section, const QString& key, const QString& value) {
@@ -206,32 +229,32 @@ void ProfileFile::forget() {
     m_checkedInOperation = false;
 }
 
-void ProfileFile::failWrite() {
+void ProfileFile::failWrite(const QString& reason) {
     forget(); // the file holds what it held before; read it again next time
-    throw RuntimeError(QStringLiteral("Unable to write to %1").arg(m_path));
+    const QString text = QStringLiteral("Unable to write to %1").arg(m_path);
+    throw RuntimeError(reason.isEmpty() ? text : text + QStringLiteral(": ") + reason);
 }
 
 void ProfileFile::store() {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    // QSaveFile writes a temporary file in the same folder, syncs it to disk and renames it
-    // over the catalogue: a process killed at any moment leaves the old or the new file.
-    QSaveFile file(m_path);
-    QByteArray bytes = m_document.serialize();
-    // Unbuffered: a write that fails (a full disk) fails here, never only inside commit().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.flush())
+    const QString folder = QFileInfo(m_path).absolutePath();
+    platform::makePrivateFolder(folder);
+    const QByteArray bytes = m_document.serialize();
+    if (const auto failure = platform::replaceFile(m_path, bytes)) {
+        if (failure->folderRefusesNewFiles)
+            failWrite(QStringLiteral("Quillet saves it by writing a new copy beside it, and the "
+                                     "folder %1 does not let it create files (%2)")
+                          .arg(QDir::toNativeSeparators(folder), failure->reason));
         failWrite();
-    // The identity of what is about to replace the file, taken before the rename so that
-    // it can only describe our own bytes.
+    }
+    // Nobody else writes while we hold the lock, so this is our own file.
     struct stat info {};
-    if (::fstat(file.handle(), &info) != 0)
-        failWrite();
-    const std::int64_t writtenAt = nowNs();
-    if (!file.commit())
-        failWrite();
+    if (::stat(m_nativePath.constData(), &info) != 0) {
+        forget();
+        return;
+    }
     m_identity = identityOf(info);
-    m_readAtNs = writtenAt;
-    m_bytes = std::move(bytes);
+    m_readAtNs = nowNs();
+    m_bytes = bytes;
     m_loaded = true;
 }
 
@@ -246,8 +269,10 @@ ProfileFile::Operation::~Operation() {
 
 ProfileFile::Batch::Batch(ProfileFile& file) : m_file(file) {
     if (m_file.m_batchDepth == 0) {
+        m_file.lockForWrite();
+        m_locked = true;
         m_file.m_checkedInOperation = false;
-        m_file.document(); // the batch starts from the file as it is now
+        m_file.refresh(); // the batch starts from the file as it is now
     }
     ++m_file.m_batchDepth;
 }
@@ -258,12 +283,13 @@ void ProfileFile::Batch::commit() {
     m_done = true;
     if (--m_file.m_batchDepth > 0)
         return;
-    if (m_file.m_unreadable)
-        m_file.failWrite();
+    m_file.checkWritable();
     m_file.store();
 }
 
 ProfileFile::Batch::~Batch() {
+    if (m_locked)
+        m_file.m_lock.release();
     if (m_done)
         return;
     if (--m_file.m_batchDepth == 0)

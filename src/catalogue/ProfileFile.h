@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/FileLock.h"
 #include "catalogue/ProfileDocument.h"
 
 #include <QString>
@@ -14,7 +15,11 @@ namespace quillet::catalogue {
 // what any process wrote before the current operation began: the parsed file is kept
 // only while the file's identity, size and modification time stay the same. Every write
 // replaces the file atomically (a temporary file in the same folder, flushed, then
-// renamed over the old one), so the file is always either wholly old or wholly new.
+// renamed over the old one), so the file is always either wholly old or wholly new. Each
+// write, and each batch from its start to its commit, holds a lock file beside the file
+// (".<file name>.lock"), so that writes of other processes in between are never lost.
+// Within one process one ProfileFile serves a file: two would each wait for the other's
+// lock.
 class ProfileFile {
 public:
     static constexpr int MaxValueLength = 1023;
@@ -27,9 +32,14 @@ public:
     int readInt(const QString& section, const QString& key, int fallback);
     bool readBool(const QString& section, const QString& key, bool fallback);
 
-    // Each raises "Unable to write to <path>" when the file cannot be written, and also
-    // when it exists but cannot be read (writing would lose what it holds); the value is
-    // then not written.
+    // Empty while the file can be read (or does not exist); otherwise the message that it
+    // cannot be read. Reads of such a file give their defaults.
+    QString readProblem();
+
+    // Each raises "Unable to write to <path>" when the file cannot be written, and the
+    // message of readProblem() when it exists but cannot be read (writing would lose what
+    // it holds); the value is then not written. A file whose encoding cannot be told for
+    // certain is never written either.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInt(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
@@ -69,6 +79,7 @@ public:
     private:
         ProfileFile& m_file;
         bool m_done = false;
+        bool m_locked = false;
     };
 
 private:
@@ -89,9 +100,11 @@ private:
     void refresh();
     const ProfileDocument& document();
     void change(const auto& edit);
+    void checkWritable();
+    void lockForWrite();
     void store();
     void forget();
-    [[noreturn]] void failWrite();
+    [[noreturn]] void failWrite(const QString& reason = {});
 
     QString m_path;
     QByteArray m_nativePath;
@@ -100,11 +113,12 @@ private:
     Identity m_identity;
     std::int64_t m_readAtNs = 0; // when m_bytes were read (or written)
     bool m_loaded = false;
-    bool m_unreadable = false; // the file exists but could not be read
+    QString m_unreadableReason; // set when the file exists but could not be read
     int m_operationDepth = 0;
     int m_batchDepth = 0;
     bool m_checkedInOperation = false;
     std::uint64_t m_revision = 0;
+    FileLock m_lock;
 };
 
 // Integer text as the profile reader understands it: decimal with an optional sign, or

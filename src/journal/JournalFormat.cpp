@@ -1,8 +1,8 @@
 #include "journal/JournalFormat.h"
 
+#include "platform/FileAccess.h"
+
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -243,15 +243,12 @@ JournalRead readJournalFile(const QString& path) {
     };
     if (path.isEmpty())
         return failure(QStringLiteral("No journal file was given to play."));
-    QFile file(path);
-    if (!file.exists())
+    const platform::FileRead file = platform::readRegularFile(path, MaxJournalFileSize);
+    if (file.missing)
         return fail(QStringLiteral("the file does not exist"));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("the file cannot be opened (%1)").arg(file.errorString()));
-    // One byte more than the limit is enough to tell that the file is too large.
-    const QByteArray bytes = file.read(MaxJournalFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+    if (!file.bytes)
+        return fail(QStringLiteral("the file cannot be read (%1)").arg(file.reason));
+    const QByteArray& bytes = *file.bytes;
     JournalRead read = parseJournal(bytes);
     if (!read.journal)
         return fail(read.error);
@@ -259,15 +256,12 @@ JournalRead readJournalFile(const QString& path) {
 }
 
 bool writeJournalFile(const QString& path, const Journal& journal, QString* error) {
-    QSaveFile file(path);
-    const QByteArray bytes = writeJournal(journal);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error) {
+    const auto failure = platform::replaceFile(path, writeJournal(journal));
+    if (failure && error) {
         *error = QStringLiteral("The journal file \"%1\" cannot be written: %2.")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
+                     .arg(QDir::toNativeSeparators(path), failure->reason);
     }
-    return false;
+    return !failure;
 }
 
 } // namespace quillet::journal

@@ -27,10 +27,12 @@ struct JournalRead {
 // Reads the bytes of a journal file; the error says what is wrong, without the file name.
 JournalRead parseJournal(QByteArrayView bytes);
 
-// Reads a journal file; the error is a whole sentence naming the file.
+// Reads a journal file (a regular file only: a named pipe or a device is refused); the
+// error is a whole sentence naming the file.
 JournalRead readJournalFile(const QString& path);
 
-// Writes a journal file atomically; the error is a whole sentence naming the file.
+// Writes a journal file atomically, mode 0600 when it is new (it holds every key typed);
+// on failure the old file stays and the error is a whole sentence naming the file.
 bool writeJournalFile(const QString& path, const Journal& journal, QString* error);
 
 } // namespace quillet::journal

@@ -38,6 +38,33 @@ QString escapeDesktopValue(const QString& value) {
     return escaped;
 }
 
+QString unescapeDesktopValue(QStringView value) {
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        switch (value[++i].unicode()) {
+        case 's':
+            text += u' ';
+            break;
+        case 'n':
+            text += u'\n';
+            break;
+        case 'r':
+            text += u'\r';
+            break;
+        case 't':
+            text += u'\t';
+            break;
+        default:
+            text += value[i];
+        }
+    }
+    return text;
+}
+
 QString desktopExecValue(const QString& program, const QStringList& arguments) {
     QStringList words{quoteExecArgument(program)};
     for (const QString& argument : arguments)
@@ -50,11 +77,13 @@ QString DesktopEntry::text() const {
                                   "Type=Application\n"
                                   "Version=1.0\n");
     text += QStringLiteral("Name=") + escapeDesktopValue(name) + u'\n';
+    text += QStringLiteral("Comment=") + escapeDesktopValue(comment) + u'\n';
     text += QStringLiteral("Exec=") + desktopExecValue(program, arguments) + u'\n';
     text += QStringLiteral("Path=") + escapeDesktopValue(workingDirectory) + u'\n';
     text += QStringLiteral("Icon=") + escapeDesktopValue(icon) + u'\n';
     text += QStringLiteral("Terminal=false\n"
                            "Categories=Utility;\n");
+    text += MacroKey.toString() + u'=' + escapeDesktopValue(macroName) + u'\n';
     return text;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace quillet::listwin {
@@ -16,6 +18,8 @@ struct MacroListActions {
     // Places a shell shortcut for record n; folder 1 desktop, 2 start menu, 3 programs menu,
     // 4 start-up folder, 5 favourites, 6 personal folder.
     std::function<void(int folder, int n)> createShortcut;
+    // A macro was deleted; name is the caption of its row.
+    std::function<void(const QString& name)> macroDeleted;
     std::function<void()> printMacroList;
     // Writes the window's geometry to the catalogue.
     std::function<void()> savePosition;

@@ -98,6 +98,7 @@ void MacroListLogic::cmdDeleteMacroClick() {
             m_dialogs.showMessage(staleListMessage());
             return;
         }
+        callIfSet(m_actions.macroDeleted, caption);
         m_rows.removeAt(m_selected);
         m_selected = -1;
         emit rowsChanged();

@@ -1,14 +1,11 @@
 #include "listwin/ShellShortcut.h"
 
 #include "catalogue/MacroCatalogue.h"
-#include "listwin/DesktopEntry.h"
 #include "platform/ErrorReport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <algorithm>
 
 namespace quillet::listwin {
 
@@ -17,21 +14,19 @@ namespace {
 // The longest name "/Open:" carries whole: the command line looks at 150 characters.
 constexpr qsizetype kOpenSwitchLength = 150;
 
-// The program folder's icon when one is installed there, else a theme icon that every
-// icon theme has.
 QString shortcutIcon(const QString& programFolder) {
     const QString file = programFolder + QStringLiteral("/Quillet.Ico");
-    return QFileInfo::exists(file) ? file : QStringLiteral("input-keyboard");
+    if (QFileInfo::exists(file))
+        return file;
+    // Installed: bin/quillet beside share/icons/..., where the install puts the icon.
+    const QString installed = QDir::cleanPath(
+        programFolder + QStringLiteral("/../share/icons/hicolor/64x64/apps/quillet.png"));
+    return QFileInfo::exists(installed) ? installed : QStringLiteral("input-keyboard");
 }
+
+const QString kMenuPrefix = QStringLiteral("quillet-");
 
 } // namespace
-
-QString shortcutFileName(const QString& macroName) {
-    const qsizetype lastSeparator = std::max(
-        {macroName.lastIndexOf(u'\\'), macroName.lastIndexOf(u'/'), macroName.lastIndexOf(u':')});
-    const QString base = macroName.mid(lastSeparator + 1);
-    return base.isEmpty() ? QString() : base + QStringLiteral(".desktop");
-}
 
 QStringList shortcutArguments(const QString& macroName) {
     const bool openCarriesIt =
@@ -41,22 +36,12 @@ QStringList shortcutArguments(const QString& macroName) {
     return {macroName, QStringLiteral("/Close")};
 }
 
-void writeShortcut(const QString& folder, const QString& macroName, const QString& program) {
-    const QString fileName = shortcutFileName(macroName);
-    if (fileName.isEmpty() || !QDir().mkpath(folder))
-        throw RuntimeError(kShortcutWriteError);
+DesktopEntry shortcutEntry(const QString& macroName, const QString& program) {
     const QString programFolder = QFileInfo(program).absolutePath();
-    const DesktopEntry entry{macroName, program, shortcutArguments(macroName), programFolder,
-                             shortcutIcon(programFolder)};
-    const QString path = folder + u'/' + fileName;
-    const QByteArray bytes = entry.text().toUtf8();
-    QSaveFile file(path);
-    // Unbuffered: a buffered QSaveFile commits an empty file when its one write fails.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        throw RuntimeError(kShortcutWriteError);
-    // Desktops start launchers outside the menu folders only when they are executable.
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return {macroName,     QStringLiteral("Runs the Quillet macro \"%1\"").arg(macroName),
+            program,       shortcutArguments(macroName),
+            programFolder, shortcutIcon(programFolder),
+            macroName};
 }
 
 ShellShortcuts::ShellShortcuts(catalogue::MacroCatalogue& catalogue, platform::Dialogs& dialogs,
@@ -64,14 +49,72 @@ ShellShortcuts::ShellShortcuts(catalogue::MacroCatalogue& catalogue, platform::D
     : m_catalogue(catalogue), m_dialogs(dialogs), m_program(std::move(program)),
       m_folders(std::move(folders)) {}
 
+// Menus know a launcher by its desktop file id: its path below an "applications" folder
+// of any data folder, with "/" read as "-". A file of ours must not share one with a
+// launcher already there, which it would hide or be hidden by.
+QStringList ShellShortcuts::sameIdPlaces(int folder, const QString& fileName) const {
+    QString id;
+    if (folder == int(ShortcutFolder::StartMenu))
+        id = fileName;
+    else if (folder == int(ShortcutFolder::ProgramsMenu))
+        id = kMenuPrefix + fileName;
+    else
+        return {};
+    QStringList places;
+    for (const QString& data : QStringList{m_folders.dataHome()} + m_folders.dataDirs()) {
+        places.append(data + QStringLiteral("/applications/") + id);
+        if (id.startsWith(kMenuPrefix))
+            places.append(data + QStringLiteral("/applications/quillet/") +
+                          id.sliced(kMenuPrefix.size()));
+    }
+    return places;
+}
+
+QString ShellShortcuts::place(int folder, const QString& macroName) {
+    const QString path = m_folders.shortcutFolder(folder);
+    if (path.isEmpty())
+        throw RuntimeError(kShortcutWriteError);
+    return placeShortcut(path, shortcutEntry(macroName, m_program),
+                         [&](const QString& fileName) { return sameIdPlaces(folder, fileName); });
+}
+
 void ShellShortcuts::shortcutCreate(int folder, int n) {
     platform::reportErrors(m_dialogs, [&] {
-        const QString path = m_folders.shortcutFolder(folder);
-        if (path.isEmpty())
-            throw RuntimeError(kShortcutWriteError);
-        const QString name =
-            m_catalogue.readRecord(n, QStringLiteral("Name"), QStringLiteral("Error"));
-        writeShortcut(path, name, m_program);
+        place(folder, m_catalogue.readRecord(n, QStringLiteral("Name"), QStringLiteral("Error")));
+    });
+}
+
+bool ShellShortcuts::stillNamed(const QString& name) {
+    bool named = false;
+    m_catalogue.forEachNamed(
+        name, [&](int) { named = true; }, [] {});
+    return named;
+}
+
+void ShellShortcuts::macroRenamed(const QString& oldName, const QString& newName) {
+    if (oldName == newName)
+        return;
+    platform::reportErrors(m_dialogs, [&] {
+        if (stillNamed(oldName))
+            return;
+        for (int folder = 1; folder <= int(ShortcutFolder::Personal); ++folder) {
+            const QString path = m_folders.shortcutFolder(folder);
+            for (const QString& old : ownShortcuts(path, oldName)) {
+                // A name that differs in letter case only finds the old file and keeps it.
+                if (place(folder, newName) != old)
+                    QFile::remove(old);
+            }
+        }
+    });
+}
+
+void ShellShortcuts::macroDeleted(const QString& name) {
+    platform::reportErrors(m_dialogs, [&] {
+        if (stillNamed(name))
+            return;
+        for (int folder = 1; folder <= int(ShortcutFolder::Personal); ++folder)
+            for (const QString& own : ownShortcuts(m_folders.shortcutFolder(folder), name))
+                QFile::remove(own);
     });
 }
 

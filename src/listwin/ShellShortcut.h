@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listwin/ShortcutFiles.h"
 #include "listwin/UserFolders.h"
 
 #include <QString>
@@ -14,13 +15,6 @@ class Dialogs;
 
 namespace quillet::listwin {
 
-// The text shown when a shortcut file cannot be written.
-inline const QString kShortcutWriteError = QStringLiteral("Erreur en écriture.");
-
-// The file name of the shortcut for a macro: the part of the name after its last "\", "/"
-// or ":", followed by ".desktop"; empty when that part is empty.
-QString shortcutFileName(const QString& macroName);
-
 // The arguments the program is started with so that its command line runs exactly the
 // macro named macroName and then ends the process: "/Open:" with the name in double
 // quotes, and "/Close". The command line drops that pair of quotes again, so a name that
@@ -30,14 +24,15 @@ QString shortcutFileName(const QString& macroName);
 // read as a switch).
 QStringList shortcutArguments(const QString& macroName);
 
-// Writes, or replaces, the shortcut for macroName in folder, creating the folder when it
-// is missing. The file is replaced whole or not at all. Raises kShortcutWriteError when
-// the file name is empty or the file cannot be written.
-void writeShortcut(const QString& folder, const QString& macroName, const QString& program);
+// The launcher for macroName: program with shortcutArguments(), its folder as working
+// folder, and an icon: "Quillet.Ico" in the program folder, else the icon installed with
+// the program, else a theme icon every theme has.
+DesktopEntry shortcutEntry(const QString& macroName, const QString& program);
 
-// Places shell shortcuts that start this program for one macro. The macro's shortcut key
-// is not given to the launcher: no desktop-neutral key for one exists, and a desktop that
-// bound it would compete with this program's own grab of the same key.
+// Places shell shortcuts that start this program for one macro, and keeps them in step
+// when the macro is renamed or deleted. The macro's shortcut key is not given to the
+// launcher: no desktop-neutral key for one exists, and a desktop that bound it would
+// compete with this program's own grab of the same key.
 class ShellShortcuts {
 public:
     // program: the executable the shortcuts start, absolute (the running one in the
@@ -49,7 +44,19 @@ public:
     // failure is shown in an error box; nothing is shown on success.
     void shortcutCreate(int folder, int n);
 
+    // A macro was renamed: the shortcuts placed for its old name now run the new one.
+    // Nothing changes while another record still carries the old name (the shortcuts
+    // run that one). Failures are shown in an error box.
+    void macroRenamed(const QString& oldName, const QString& newName);
+    // A macro was deleted: the shortcuts placed for it go, unless another record still
+    // carries its name.
+    void macroDeleted(const QString& name);
+
 private:
+    bool stillNamed(const QString& name);
+    QStringList sameIdPlaces(int folder, const QString& fileName) const;
+    QString place(int folder, const QString& macroName);
+
     catalogue::MacroCatalogue& m_catalogue;
     platform::Dialogs& m_dialogs;
     QString m_program;

@@ -27,6 +27,16 @@ QString UserFolders::dataHome() const {
     return baseDir(QStringLiteral("XDG_DATA_HOME"), QStringLiteral(".local/share"));
 }
 
+QStringList UserFolders::dataDirs() const {
+    QStringList dirs;
+    for (const QString& dir : m_environment.value(QStringLiteral("XDG_DATA_DIRS")).split(u':'))
+        if (QDir::isAbsolutePath(dir))
+            dirs.append(QDir::cleanPath(dir));
+    if (dirs.isEmpty())
+        dirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    return dirs;
+}
+
 QString UserFolders::userDir(const QString& kind, const QString& fallback) const {
     // Lines of the form XDG_DESKTOP_DIR="$HOME/Desktop" or ="/absolute/path"; the file is
     // written by xdg-user-dirs-update and read the same way by xdg-user-dir.

@@ -31,6 +31,8 @@ public:
     QString home() const;
     QString configHome() const; // $XDG_CONFIG_HOME, ~/.config by default
     QString dataHome() const;   // $XDG_DATA_HOME, ~/.local/share by default
+    // $XDG_DATA_DIRS (absolute entries only), /usr/local/share and /usr/share by default.
+    QStringList dataDirs() const;
     // A folder of xdg-user-dirs ("DESKTOP", "DOCUMENTS", ...) from user-dirs.dirs, or
     // fallback (relative to the home folder) when it is not listed there.
     QString userDir(const QString& kind, const QString& fallback) const;

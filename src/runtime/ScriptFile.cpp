@@ -1,9 +1,8 @@
 #include "runtime/ScriptFile.h"
 
-#include "catalogue/ProfileDocument.h"
+#include "catalogue/ProfileEncoding.h"
+#include "platform/FileAccess.h"
 #include "platform/RuntimeError.h"
-
-#include <QFile>
 
 namespace quillet::runtime {
 
@@ -25,15 +24,11 @@ QString joinedLines(const QString& text) {
 }
 
 QString readScriptFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::FileRead file = platform::readRegularFile(path, MaxScriptFileSize);
+    if (!file.bytes)
         throw RuntimeError(
-            QStringLiteral("Cannot read the script file %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw RuntimeError(
-            QStringLiteral("Cannot read the script file %1: %2").arg(path, file.errorString()));
-    return joinedLines(catalogue::decodeProfileText(bytes));
+            QStringLiteral("Cannot read the script file %1: %2").arg(path, file.reason));
+    return joinedLines(catalogue::decodeProfileText(*file.bytes));
 }
 
 } // namespace quillet::runtime

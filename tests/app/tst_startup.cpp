@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace quillet;
 
@@ -330,7 +331,7 @@ private slots:
             m_rig->fake.dialogs.errors,
             QStringList{"You have selected a name of an existing macro, please select another."});
         // The desktop shortcut starts this program for the new macro.
-        QFile shortcut(home + QStringLiteral("/Desktop/Greeting.desktop"));
+        QFile shortcut(home + QStringLiteral("/Desktop/quillet-Greeting.desktop"));
         QVERIFY(shortcut.open(QIODevice::ReadOnly));
         const QByteArray entry = shortcut.readAll();
         QVERIFY(entry.contains(QCoreApplication::applicationFilePath().toUtf8()));
@@ -401,6 +402,24 @@ private slots:
         m_rig->stop();
         m_rig->start();
         QVERIFY(m_rig->listWindow().rowCaptions().isEmpty());
+    }
+
+    // A catalogue that is there but cannot be read is no first run: no examples written
+    // over it, the list not shown as on a first start, and the user told why.
+    void unreadableCatalogueIsNoFirstRun() {
+        const QByteArray path = QFile::encodeName(m_rig->catalogueFile());
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        m_rig->start();
+        QCOMPARE(m_rig->fake.dialogs.errors,
+                 QStringList{QStringLiteral("Unable to read %1: it is not a regular file")
+                                 .arg(m_rig->catalogueFile())});
+        QVERIFY(!m_rig->listWindow().isVisible());
+        QVERIFY(m_rig->listWindow().rowCaptions().isEmpty());
+        struct stat info {};
+        QCOMPARE(::stat(path.constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        QCOMPARE(QDir(m_rig->dir.path()).entryList(QDir::Files | QDir::System),
+                 QStringList{"macros.ini"});
     }
 
     // The hint box the wizard shows is the one whose check box moves the tray's tick.

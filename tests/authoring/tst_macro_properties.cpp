@@ -159,6 +159,9 @@ private slots:
             m_calls.append(visible ? QStringLiteral("list shown") : QStringLiteral("list hidden"));
         };
         actions.openHelp = [this] { m_calls.append(QStringLiteral("help")); };
+        actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
+            m_calls.append(QStringLiteral("renamed %1 to %2").arg(oldName, newName));
+        };
         m_window = std::make_unique<TfrmProperties>(*m_catalogue, m_fake->journal, m_flags,
                                                     m_fake->dialogs, m_fake->keyboard, *m_editor,
                                                     *m_stopKey, actions);
@@ -295,6 +298,7 @@ private slots:
         QFETCH(QStringList, files);
         write("Clicks2.dat", "stray");
         const QByteArray content = read(key(n, "FileName"));
+        const QString oldName = key(n, "Name");
         open(n);
         typeName(name);
         click("Button2");
@@ -310,7 +314,12 @@ private slots:
             files.removeAll("Notes.dat");
         files.sort();
         QCOMPARE(this->files(), files);
-        QCOMPARE(m_calls, QStringList{"bind"});
+        // The shortcuts placed for the macro follow it, once its record is written.
+        QStringList calls{"bind"};
+        if (catalogue::trimTrailing(name) != oldName)
+            calls.prepend(
+                QStringLiteral("renamed %1 to %2").arg(oldName, catalogue::trimTrailing(name)));
+        QCOMPARE(m_calls, calls);
         QVERIFY(!m_flags.authoringOpen);
         QVERIFY(!m_stopKey->isEnabled());
     }

@@ -39,6 +39,7 @@ private slots:
     void summaryShowsNoneForNoShortcutAndNoTrigger();
     void nameChecks_data();
     void nameChecks();
+    void scratchNameIsFineForOtherKinds();
     void leavingTheNamePageResetsTheShortcutPlacement();
     void emptyCommandLineIsRefused();
     void backFromEveryPage_data();
@@ -256,22 +257,32 @@ void TestWizard::summaryShowsNoneForNoShortcutAndNoTrigger() {
 }
 
 void TestWizard::nameChecks_data() {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error");
     const QString unsafe =
         QStringLiteral("A macro name cannot contain \"/\" or \"\\\" and cannot be \".\" or \"..\", "
                        "because it names the macro's file.  Please select another.");
-    QTest::newRow("duplicate in other case") << "notes" << kDuplicate;
-    QTest::newRow("duplicate before empty check") << "" << kDuplicate;
-    QTest::newRow("empty") << "" << kEmptyName;
-    QTest::newRow("blanks only") << "   " << kEmptyName;
-    QTest::newRow("slash") << "a/b" << unsafe;
-    QTest::newRow("backslash") << "a\\b" << unsafe;
-    QTest::newRow("dot") << "." << unsafe;
-    QTest::newRow("dot dot") << ".. " << unsafe;
+    const QString scratch =
+        QStringLiteral("The name \"~temp\" is used for new recordings and cannot name a "
+                       "recorded macro.  Please select another.");
+    const QString script = QStringLiteral("optRecKeys"); // the advanced macro
+    QTest::newRow("duplicate in other case") << script << "notes" << kDuplicate;
+    QTest::newRow("duplicate before empty check") << script << "" << kDuplicate;
+    QTest::newRow("empty") << script << "" << kEmptyName;
+    QTest::newRow("blanks only") << script << "   " << kEmptyName;
+    QTest::newRow("slash") << script << "a/b" << unsafe;
+    QTest::newRow("backslash") << script << "a\\b" << unsafe;
+    QTest::newRow("dot") << script << "." << unsafe;
+    QTest::newRow("dot dot") << script << ".. " << unsafe;
+    // Its journal would be the scratch recording that re-recording another macro
+    // overwrites and deletes.
+    QTest::newRow("scratch name, recorded") << "optRecMouse"
+                                            << "~temp " << scratch;
 }
 
 void TestWizard::nameChecks() {
+    QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(QString, error);
     WizardFixture f;
@@ -279,11 +290,20 @@ void TestWizard::nameChecks() {
     if (QTest::currentDataTag() == QByteArray("duplicate before empty check"))
         f.existingNames.append(QString()); // a row whose caption is empty
     f.wizard.show();
+    f.click(kind.toLatin1().constData());
     f.click("cmdNext");
     f.type("edtMacroName", name);
     f.click("cmdNext");
     QCOMPARE(f.fake.dialogs.errors, QStringList{error});
     QCOMPARE(f.page(), QStringLiteral("pnlName"));
+}
+
+// "~temp" is only the scratch recording's name: other kinds may use it.
+void TestWizard::scratchNameIsFineForOtherKinds() {
+    WizardFixture f;
+    f.wizard.show();
+    f.walkToContent("optRecKeys", QStringLiteral("~temp"));
+    QCOMPARE(f.fake.dialogs.errors, QStringList());
 }
 
 void TestWizard::leavingTheNamePageResetsTheShortcutPlacement() {

@@ -1,11 +1,17 @@
 #include "catalogue/ProfileFile.h"
 #include "platform/RuntimeError.h"
+#include "support/AsOtherUser.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using quillet::catalogue::ProfileFile;
 
@@ -85,6 +91,19 @@ private slots:
         QTest::newRow("truncated utf-8 is windows-1252")
             << QByteArray("[Main]\nName=\xC3") << "Main"
             << "Name" << QString::fromUtf8("Ã");
+        QTest::newRow("each line decoded on its own")
+            << QByteArray("[Main]\nNote=\xE9t\xE9\nName=Caf\xC3\xA9\n") << "Main"
+            << "Name" << QString::fromUtf8("Café");
+        QTest::newRow("windows-1252 line among utf-8 lines")
+            << QByteArray("[Main]\nNote=\xC3\xA9\nName=Caf\xE9\n") << "Main"
+            << "Name" << QString::fromUtf8("Café");
+        QTest::newRow("utf-16be bom")
+            << QByteArray("\xFE\xFF\0[\0M\0]\0\r\0\n\0N\0=\0\xE9", 18) << "m"
+            << "n" << QString::fromUtf8("é");
+        QTest::newRow("utf-16le without bom, read as well as it goes")
+            << QByteArray("[\0M\0]\0\r\0\n\0N\0=\0x\0\r\0\n\0", 20) << "m"
+            << "n"
+            << "x";
         QTest::newRow("section name in other case, non-ascii")
             << QByteArray("[Caf\xC3\xA9]\nName=x\n") << QString::fromUtf8("CAFÉ") << "NAME"
             << "x";
@@ -281,10 +300,31 @@ private slots:
         QTest::newRow("empty value") << QByteArray("[Macro1]\nFoundHandle=12,34\n") << "Macro1"
                                      << "FoundHandle"
                                      << "" << QByteArray("[Macro1]\nFoundHandle=\n");
-        QTest::newRow("windows-1252 file becomes utf-8")
+        QTest::newRow("windows-1252 file stays windows-1252")
             << QByteArray("[Main]\r\nName=Caf\xE9\r\n") << "Main"
-            << "Other"
-            << "\u20AC" << QByteArray("[Main]\r\nName=Caf\xC3\xA9\r\nOther=\xE2\x82\xAC\r\n");
+            << "Other" << QString::fromUtf8("Crème €")
+            << QByteArray("[Main]\r\nName=Caf\xE9\r\nOther=Cr\xE8me \x80\r\n");
+        QTest::newRow("a line that does not fit windows-1252 is utf-8")
+            << QByteArray("[Main]\r\nName=Caf\xE9\r\n") << "Main"
+            << "Other" << QString::fromUtf8("é ✓")
+            << QByteArray("[Main]\r\nName=Caf\xE9\r\nOther=\xC3\xA9 \xE2\x9C\x93\r\n");
+        // "Ã©" in Windows-1252 is C3 A9, which would read back as UTF-8 "é".
+        QTest::newRow("windows-1252 bytes that read as utf-8 are written as utf-8")
+            << QByteArray("[Main]\r\nName=Caf\xE9\r\n") << "Main"
+            << "Other" << QString::fromUtf8("Ã©")
+            << QByteArray("[Main]\r\nName=Caf\xE9\r\nOther=\xC3\x83\xC2\xA9\r\n");
+        QTest::newRow("one latin-1 line in a utf-8 file: only the written line changes")
+            << QByteArray("[Main]\nNote=\xE9t\xE9\nName=Caf\xC3\xA9\n") << "Main"
+            << "Name" << QString::fromUtf8("Thé")
+            << QByteArray("[Main]\nNote=\xE9t\xE9\nName=Th\xC3\xA9\n");
+        QTest::newRow("utf-16le with bom stays utf-16le")
+            << QByteArray("\xFF\xFE[\0M\0]\0\r\0\n\0N\0=\0x\0\r\0\n\0", 22) << "M"
+            << "N" << QString::fromUtf8("é✓")
+            << QByteArray("\xFF\xFE[\0M\0]\0\r\0\n\0N\0=\0\xE9\0\x13\x27\r\0\n\0", 24);
+        QTest::newRow("every line keeps its own line break")
+            << QByteArray("[Main]\r\nA=1\nB=2\r\n  C = 3\n") << "Main"
+            << "B"
+            << "5" << QByteArray("[Main]\r\nA=1\nB=5\r\n  C = 3\n");
         QTest::newRow("empty file") << QByteArray() << "Main"
                                     << "Entries"
                                     << "1" << QByteArray("[Main]\r\nEntries=1\r\n");
@@ -301,6 +341,120 @@ private slots:
         QCOMPARE(stored(), after);
         QCOMPARE(ProfileFile(path()).readString(section, key, QStringLiteral("missing")),
                  QString(value).replace(u'\r', u' ').replace(u'\n', u' '));
+    }
+
+    // Bytes whose encoding is a guess (NUL bytes, broken UTF-16) are read as well as they
+    // go, but a write would turn the guess into damage: it is refused, the file untouched.
+    void undecodableFileIsNeverWritten_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("utf-16le without bom")
+            << QByteArray("[\0M\0]\0\r\0\n\0N\0=\0x\0\r\0\n\0", 20);
+        QTest::newRow("utf-16be without bom")
+            << QByteArray("\0[\0M\0]\0\r\0\n\0N\0=\0x\0\r\0\n", 20);
+        QTest::newRow("utf-16le with an odd byte") << QByteArray("\xFF\xFE[\0M\0]\0\n", 9);
+        QTest::newRow("utf-16le with a lone surrogate")
+            << QByteArray("\xFF\xFEN\0=\0\x00\xD8\n\0", 10);
+        QTest::newRow("a NUL in 8-bit text") << QByteArray("[Main]\nName=a\0b\n", 16);
+    }
+    void undecodableFileIsNeverWritten() {
+        QFETCH(QByteArray, bytes);
+        store(bytes);
+        ProfileFile profile(path());
+        try {
+            profile.writeString(QStringLiteral("Main"), QStringLiteral("Entries"),
+                                QStringLiteral("1"));
+            QFAIL("written");
+        } catch (const quillet::RuntimeError& error) {
+            QVERIFY2(error.text().startsWith(QStringLiteral("Unable to write to ") + path() +
+                                             QStringLiteral(": its encoding cannot be told")),
+                     qPrintable(error.text()));
+        }
+        QCOMPARE(stored(), bytes);
+    }
+
+    // A catalogue that is there but cannot be read is not an empty one: reading says so,
+    // and nothing is written over it.
+    void unreadableFileSaysSoAndIsNotWritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no permission") << "mode 000"
+                                       << "Permission denied";
+        QTest::newRow("named pipe") << "fifo"
+                                    << "it is not a regular file";
+        QTest::newRow("too large") << "large"
+                                   << "it is larger than 16777216 bytes";
+    }
+    void unreadableFileSaysSoAndIsNotWritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QFile::remove(path());
+        const QByteArray native = QFile::encodeName(path());
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else {
+            store("[Main]\nFirstRun=0\n");
+            if (kind == u"large")
+                QCOMPARE(::truncate(native.constData(), 16 * 1024 * 1024 + 1), 0);
+            else
+                QCOMPARE(::chmod(native.constData(), 0), 0);
+        }
+        const QString problem = QStringLiteral("Unable to read %1: %2").arg(path(), reason);
+        std::optional<QString> raised;
+        {
+            std::optional<AsOtherUser> other; // root would read a file of mode 000
+            if (kind == u"mode 000")
+                other.emplace();
+            ProfileFile profile(path());
+            QCOMPARE(profile.readProblem(), problem);
+            QCOMPARE(profile.readBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), true),
+                     true);
+            try {
+                profile.writeBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false);
+            } catch (const quillet::RuntimeError& error) {
+                raised = error.text();
+            }
+        }
+        QCOMPARE(raised, std::optional<QString>(problem));
+        struct stat info {};
+        QCOMPARE(::stat(native.constData(), &info), 0);
+        QCOMPARE(S_ISFIFO(info.st_mode), kind == u"fifo");
+        const qint64 size = kind == u"large" ? 16 * 1024 * 1024 + 1 : kind == u"fifo" ? 0 : 18;
+        QCOMPARE(qint64(info.st_size), size);
+        QFile::remove(path());
+    }
+
+    // Saving writes a new copy beside the file: a folder that allows no new files stops it
+    // although the file itself is writable, and the message says so.
+    void readOnlyFolderSaysWhyItCannotSave() {
+        const QString folder = m_dir.filePath(QStringLiteral("locked"));
+        const QString file = folder + QStringLiteral("/macros.ini");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            QFile created(file);
+            QVERIFY(created.open(QIODevice::WriteOnly));
+            created.write("[Main]\nEntries=1\n");
+        }
+        QCOMPARE(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), AsOtherUser::owner(), -1), 0);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        std::optional<QString> raised;
+        {
+            AsOtherUser other;
+            try {
+                ProfileFile(file).writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), 2);
+            } catch (const quillet::RuntimeError& error) {
+                raised = error.text();
+            }
+        }
+        QCOMPARE(raised, std::optional<QString>(
+                             QStringLiteral("Unable to write to %1: Quillet saves it by writing a "
+                                            "new copy beside it, and the folder %2 does not let "
+                                            "it create files (Permission denied)")
+                                 .arg(file, folder)));
+        QCOMPARE(ProfileFile(file).readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0),
+                 1);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     }
 
     void writesIntegersAndBooleans() {

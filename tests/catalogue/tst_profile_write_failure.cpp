@@ -39,8 +39,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         QCOMPARE(profile.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0), 2);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("macros.ini")});
+        // No temporary file is left; the lock file stays for the next write.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral(".macros.ini.lock"), QStringLiteral("macros.ini")}));
     }
 };
 

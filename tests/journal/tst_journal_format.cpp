@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace quillet::journal;
 
 namespace {
@@ -179,6 +181,16 @@ private slots:
                     QStringLiteral("The journal file \"%1\" cannot be played: ").arg(dir.path())));
         QCOMPARE(readJournalFile(QString()).error,
                  QStringLiteral("No journal file was given to play."));
+        // Neither may block the program or be read without end.
+        const QString pipe = dir.filePath(QStringLiteral("G.dat"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString endless = dir.filePath(QStringLiteral("zero.dat"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), endless));
+        for (const QString& file : {pipe, endless})
+            QCOMPARE(readJournalFile(file).error,
+                     QStringLiteral("The journal file \"%1\" cannot be played: the file cannot "
+                                    "be read (it is not a regular file).")
+                         .arg(file));
 
         QString error;
         const QString unwritable = dir.filePath(QStringLiteral("no/such/folder/x.dat"));
@@ -196,6 +208,9 @@ private slots:
         const JournalRead read = readJournalFile(path);
         QVERIFY2(read.journal, qPrintable(read.error));
         QVERIFY(*read.journal == versionOneJournal());
+        struct stat info {}; // it holds every key typed: the user's alone
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
     }
 };
 

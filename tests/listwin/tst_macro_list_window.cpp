@@ -97,6 +97,9 @@ class MacroListWindowTest : public QObject {
             m_calls.append(QStringLiteral("shortcut %1 %2").arg(folder).arg(n));
         };
         actions.printMacroList = [this] { m_calls.append(QStringLiteral("print")); };
+        actions.macroDeleted = [this](const QString& name) {
+            m_calls.append(QStringLiteral("deleted ") + name);
+        };
         actions.savePosition = [this] {
             m_calls.append(
                 QStringLiteral("save %1").arg(m_window->isVisible() ? "shown" : "hidden"));
@@ -456,7 +459,9 @@ private slots:
             QCOMPARE(exists(QStringLiteral("macro %1.dat").arg(k)), k != deleted);
         }
         QCOMPARE(m_window->rowCaptions(), expectedRows);
-        QCOMPARE(m_calls, QStringList{QStringLiteral("bind %1").arg(count - 1)});
+        // Its shortcuts go too, by the name the row showed.
+        QCOMPARE(m_calls, (QStringList{QStringLiteral("deleted macro %1").arg(deleted),
+                                       QStringLiteral("bind %1").arg(count - 1)}));
         QVERIFY(!button("cmdDeleteMacro")->isEnabled());
         QVERIFY(!action("mnuDelete")->isEnabled());
         QVERIFY(!action("mnuCreateShortcut")->isEnabled());

@@ -68,6 +68,7 @@ class ShellShortcutTest : public QObject {
         env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), path(QStringLiteral("system")));
         return env;
     }
 
@@ -135,44 +136,48 @@ private slots:
     void startsExactlyThatMacro_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fileName");
+        // Every name has a file of its own: nothing is cut off, and the characters that
+        // cannot be in a file name are escaped, "%" included.
         QTest::newRow("plain") << "Daily"
-                               << "Daily.desktop";
+                               << "quillet-Daily.desktop";
         QTest::newRow("blanks") << "Daily  Report"
-                                << "Daily  Report.desktop";
+                                << "quillet-Daily  Report.desktop";
         QTest::newRow("double quotes inside") << "say \"hi\" now"
-                                              << "say \"hi\" now.desktop";
+                                              << "quillet-say \"hi\" now.desktop";
         QTest::newRow("name in double quotes") << "\"quoted\""
-                                               << "\"quoted\".desktop";
+                                               << "quillet-\"quoted\".desktop";
         QTest::newRow("backslash") << "back\\slash"
-                                   << "slash.desktop";
-        QTest::newRow("backslash at the end of the part kept") << "a\\b c\\\\d"
-                                                               << "d.desktop";
+                                   << "quillet-back%5Cslash.desktop";
+        QTest::newRow("backslashes") << "a\\b c\\\\d"
+                                     << "quillet-a%5Cb c%5C%5Cd.desktop";
+        QTest::newRow("nothing after the last backslash") << "tools\\"
+                                                          << "quillet-tools%5C.desktop";
         QTest::newRow("percent") << "100% done %f %%"
-                                 << "100% done %f %%.desktop";
+                                 << "quillet-100%25 done %25f %25%25.desktop";
         QTest::newRow("dollar") << "$HOME cost $(id)"
-                                << "$HOME cost $(id).desktop";
+                                << "quillet-$HOME cost $(id).desktop";
         QTest::newRow("backquote") << "`date` now"
-                                   << "`date` now.desktop";
+                                   << "quillet-`date` now.desktop";
         QTest::newRow("single quote") << "it's Bob's"
-                                      << "it's Bob's.desktop";
+                                      << "quillet-it's Bob's.desktop";
         QTest::newRow("non-ASCII") << "Größe ändern € ✓"
-                                   << "Größe ändern € ✓.desktop";
+                                   << "quillet-Größe ändern € ✓.desktop";
         QTest::newRow("shell characters") << "a;b|c&d<e>f*g?h#i(j)k~l=m"
-                                          << "a;b|c&d<e>f*g?h#i(j)k~l=m.desktop";
+                                          << "quillet-a;b|c&d<e>f*g?h#i(j)k~l=m.desktop";
         QTest::newRow("slash") << "reports/daily"
-                               << "daily.desktop";
+                               << "quillet-reports%2Fdaily.desktop";
         QTest::newRow("colon") << "Mail: inbox"
-                               << " inbox.desktop";
-        QTest::newRow("last of several separators") << "a:b/c\\d:e f"
-                                                    << "e f.desktop";
+                               << "quillet-Mail: inbox.desktop";
+        QTest::newRow("several separators") << "a:b/c\\d:e f"
+                                            << "quillet-a:b%2Fc%5Cd:e f.desktop";
         QTest::newRow("starts like a switch") << "/close it"
-                                              << "close it.desktop";
+                                              << "quillet-%2Fclose it.desktop";
         QTest::newRow("leading blanks") << "  indented"
-                                        << "  indented.desktop";
+                                        << "quillet-  indented.desktop";
         QTest::newRow("longer than /Open: carries")
-            << QString(160, u'L') << QString(160, u'L') + ".desktop";
+            << QString(160, u'L') << "quillet-" + QString(160, u'L') + ".desktop";
         QTest::newRow("ends in .desktop") << "x.desktop"
-                                          << "x.desktop.desktop";
+                                          << "quillet-x.desktop.desktop";
     }
 
     // Each shortcut is a valid launcher, and what a real launcher starts from it reaches
@@ -250,7 +255,7 @@ private slots:
         setNames({QStringLiteral("Daily")});
 
         shortcuts().shortcutCreate(folder, 1);
-        QVERIFY(QFile::exists(path(withoutUserDirs + QStringLiteral("/Daily.desktop"))));
+        QVERIFY(QFile::exists(path(withoutUserDirs + QStringLiteral("/quillet-Daily.desktop"))));
 
         writeFile(path(QStringLiteral("config/user-dirs.dirs")),
                   "# written by xdg-user-dirs-update\n"
@@ -258,7 +263,7 @@ private slots:
                   "XDG_DOCUMENTS_DIR=\"" +
                       path(QStringLiteral("docs here")).toUtf8() + "\"\n");
         shortcuts().shortcutCreate(folder, 1);
-        const QString file = path(withUserDirs + QStringLiteral("/Daily.desktop"));
+        const QString file = path(withUserDirs + QStringLiteral("/quillet-Daily.desktop"));
         QVERIFY(QFile::exists(file));
         QVERIFY(QFileInfo(file).isExecutable());
         QCOMPARE(m_dialogs.errors, QStringList());
@@ -275,22 +280,150 @@ private slots:
         QCOMPARE(folders.shortcutFolder(7), QString());
     }
 
-    void secondShortcutReplacesTheFirst() {
-        setNames({QStringLiteral("one/same"), QStringLiteral("two/same")});
+    // Names that an earlier version cut to one file name ("same") each keep their own
+    // file; placing one shortcut again replaces its own file.
+    void twoNamesNeverShareAFile() {
+        setNames({QStringLiteral("one/same"), QStringLiteral("two:same"), QString(300, u'n'),
+                  QString(299, u'n') + u'm'});
+        for (int n = 1; n <= 4; ++n)
+            shortcuts().shortcutCreate(1, n);
         shortcuts().shortcutCreate(1, 1);
-        shortcuts().shortcutCreate(1, 2);
-        const QString file = path(QStringLiteral("home/Desktop/same.desktop"));
-        QCOMPARE(launch(file), listwin::shortcutArguments(QStringLiteral("two/same")));
-        QCOMPARE(QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files),
-                 QStringList{"same.desktop"}); // no temporary file left
+        QCOMPARE(m_dialogs.errors, QStringList());
+        const QStringList files =
+            QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 4); // no temporary file left either
+        for (const QString& file : files)
+            QVERIFY2(file.toUtf8().size() <= 255, qPrintable(file));
+        QCOMPARE(launch(path(QStringLiteral("home/Desktop/quillet-one%2Fsame.desktop"))),
+                 listwin::shortcutArguments(QStringLiteral("one/same")));
+        QCOMPARE(launch(path(QStringLiteral("home/Desktop/quillet-two:same.desktop"))),
+                 listwin::shortcutArguments(QStringLiteral("two:same")));
     }
 
-    // The program folder's icon file when one is there, else a theme icon.
-    void iconOfTheShortcut() {
+    // A launcher the user (or a package) put there is never replaced, nor hidden by one of
+    // ours under the same desktop file id: ours takes the next free name.
+    void neverOverwritesOrShadowsAnotherLauncher_data() {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<bool>("dangling");
+        QTest::addColumn<QString>("ours");
+        QTest::newRow("user's file of that name")
+            << 2 << "data/applications/quillet-firefox.desktop" << false
+            << "data/applications/quillet-firefox-2.desktop";
+        QTest::newRow("system launcher of that id")
+            << 2 << "system/applications/quillet-firefox.desktop" << false
+            << "data/applications/quillet-firefox-2.desktop";
+        QTest::newRow("same id from the programs menu")
+            << 3 << "data/applications/quillet-quillet-firefox.desktop" << false
+            << "data/applications/quillet/quillet-firefox-2.desktop";
+        QTest::newRow("user's file on the desktop")
+            << 1 << "home/Desktop/quillet-firefox.desktop" << false
+            << "home/Desktop/quillet-firefox-2.desktop";
+        QTest::newRow("a dangling link") << 1 << "home/Desktop/quillet-firefox.desktop" << true
+                                         << "home/Desktop/quillet-firefox-2.desktop";
+    }
+    void neverOverwritesOrShadowsAnotherLauncher() {
+        QFETCH(int, folder);
+        QFETCH(QString, other);
+        QFETCH(bool, dangling);
+        QFETCH(QString, ours);
+        setNames({QStringLiteral("firefox")});
+        const QByteArray theirs = "[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox\n";
+        writeFile(path(QStringLiteral("data/applications/firefox.desktop")), theirs);
+        if (dangling) {
+            QDir().mkpath(QFileInfo(path(other)).absolutePath());
+            QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(other)));
+        } else {
+            writeFile(path(other), theirs);
+        }
+        shortcuts().shortcutCreate(folder, 1);
+        shortcuts().shortcutCreate(folder, 1); // again: it replaces its own file only
+        QCOMPARE(m_dialogs.errors, QStringList());
+        QCOMPARE(launch(path(ours)), listwin::shortcutArguments(QStringLiteral("firefox")));
+        QCOMPARE(readAll(path(QStringLiteral("data/applications/firefox.desktop"))), theirs);
+        QCOMPARE(QFileInfo(path(other)).isSymLink(), dangling);
+        if (!dangling)
+            QCOMPARE(readAll(path(other)), theirs);
+        const QStringList ourFolder = QDir(QFileInfo(path(ours)).absolutePath())
+                                          .entryList({QStringLiteral("quillet-firefox*")},
+                                                     QDir::Files | QDir::System | QDir::Hidden);
+        const bool together =
+            QFileInfo(path(other)).absolutePath() == QFileInfo(path(ours)).absolutePath();
+        QCOMPARE(ourFolder.size(), together ? 2 : 1);
+    }
+
+    // Renaming a macro moves the shortcuts placed for it, in every folder, to the new
+    // name; what a real launcher starts from them is the renamed macro. Deleting it
+    // removes them. Files that are not ours, or ours for another macro, stay.
+    void renameAndDeleteFollowTheMacro() {
+        setNames({QStringLiteral("Old report"), QStringLiteral("Other")});
+        for (int folder = 1; folder <= 6; ++folder)
+            shortcuts().shortcutCreate(folder, 1);
+        shortcuts().shortcutCreate(1, 2);
+        const QByteArray foreign = "[Desktop Entry]\nType=Application\nName=Old report\n"
+                                   "Exec=quillet \"/Open:Old report\"\n";
+        writeFile(path(QStringLiteral("home/Desktop/mine.desktop")), foreign);
+
+        setNames({QStringLiteral("New report"), QStringLiteral("Other")});
+        shortcuts().macroRenamed(QStringLiteral("Old report"), QStringLiteral("New report"));
+        QCOMPARE(m_dialogs.errors, QStringList());
+        const QStringList folders{
+            "home/Desktop",     "data/applications", "data/applications/quillet",
+            "config/autostart", "home/Favorites",    "home/Documents"};
+        for (const QString& folder : folders) {
+            const QStringList files = QDir(path(folder)).entryList(QDir::Files);
+            QVERIFY2(!files.contains(QStringLiteral("quillet-Old report.desktop")),
+                     qPrintable(folder));
+            QVERIFY2(files.contains(QStringLiteral("quillet-New report.desktop")),
+                     qPrintable(folder));
+        }
+        const QStringList arguments =
+            launch(path(QStringLiteral("home/Desktop/quillet-New report.desktop")));
+        QCOMPARE(arguments, listwin::shortcutArguments(QStringLiteral("New report")));
+        QList<int> run;
+        app::CommandLine commandLine(*m_catalogue, m_dialogs, [&](int n) { run.append(n); });
+        commandLine.doCommandLine(arguments);
+        QCOMPARE(run, QList<int>{1});
+
+        setNames({QStringLiteral("Other")});
+        shortcuts().macroDeleted(QStringLiteral("New report"));
+        for (const QString& folder : folders)
+            QVERIFY2(!QDir(path(folder))
+                          .entryList(QDir::Files)
+                          .contains(QStringLiteral("quillet-New report.desktop")),
+                     qPrintable(folder));
+        QCOMPARE(QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files),
+                 (QStringList{"mine.desktop", "quillet-Other.desktop"}));
+        QCOMPARE(readAll(path(QStringLiteral("home/Desktop/mine.desktop"))), foreign);
+    }
+
+    // While another record still carries the name, its shortcuts still run that one.
+    void shortcutsStayWhileTheNameIsStillUsed() {
+        setNames({QStringLiteral("Twice"), QStringLiteral("TWICE")});
+        shortcuts().shortcutCreate(1, 1);
+        setNames({QStringLiteral("Renamed"), QStringLiteral("TWICE")});
+        shortcuts().macroRenamed(QStringLiteral("Twice"), QStringLiteral("Renamed"));
+        setNames({QStringLiteral("TWICE")});
+        shortcuts().macroDeleted(QStringLiteral("Renamed"));
+        QCOMPARE(QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files),
+                 QStringList{"quillet-Twice.desktop"});
+    }
+
+    // The program folder's icon file when one is there, else the icon installed with the
+    // program, else a theme icon; and a comment that says what the launcher does.
+    void iconAndCommentOfTheShortcut() {
         setNames({QStringLiteral("Daily")});
-        const QString file = path(QStringLiteral("home/Desktop/Daily.desktop"));
+        const QString file = path(QStringLiteral("home/Desktop/quillet-Daily.desktop"));
         shortcuts().shortcutCreate(1, 1);
         QVERIFY(readAll(file).contains("\nIcon=input-keyboard\n"));
+        QVERIFY(readAll(file).contains("\nComment=Runs the Quillet macro \"Daily\"\n"));
+
+        // The program's folder stands for the "bin" of an installed layout.
+        const QString installed =
+            path(QStringLiteral("share/icons/hicolor/64x64/apps/quillet.png"));
+        writeFile(installed, "a png");
+        shortcuts().shortcutCreate(1, 1);
+        QVERIFY(readAll(file).contains("\nIcon=" + installed.toUtf8() + "\n"));
 
         const QString icon = QFileInfo(m_program).absolutePath() + QStringLiteral("/Quillet.Ico");
         writeFile(icon, "an icon");
@@ -302,14 +435,13 @@ private slots:
     void missingNameIsError() {
         setNames({});
         shortcuts().shortcutCreate(1, 1);
-        QCOMPARE(launch(path(QStringLiteral("home/Desktop/Error.desktop"))),
+        QCOMPARE(launch(path(QStringLiteral("home/Desktop/quillet-Error.desktop"))),
                  (QStringList{"/Open:\"Error\"", "/Close"}));
     }
 
     void failuresAreShownAndWriteNothing_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("writesFail");
-        QTest::newRow("nothing after the last separator") << "tools\\" << false;
         QTest::newRow("empty name") << "" << false;
         QTest::newRow("the file cannot be written") << "Daily" << true;
     }

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 using namespace quillet;
 using testing::ScriptFixture;
 
@@ -129,14 +131,32 @@ private slots:
         QVERIFY(f->finish.reports.isEmpty());
     }
 
+    void unreadableFileEndsTheMacro_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing"
+                                 << "No such file or directory";
+        // Neither may block the program or read without end.
+        QTest::newRow("named pipe") << "fifo"
+                                    << "it is not a regular file";
+        QTest::newRow("link to an endless device") << "zero"
+                                                   << "it is not a regular file";
+    }
     void unreadableFileEndsTheMacro() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         const int macro = f->addMacro("gone", 4, "x");
-        QVERIFY(QFile::remove(f->dir.filePath("m1.key")));
-        const QString error = f->runMacro(macro);
-        QVERIFY2(error.startsWith("Cannot read the script file ") && error.contains("m1.key"),
-                 qPrintable(error));
+        const QString file = f->dir.filePath("m1.key");
+        QVERIFY(QFile::remove(file));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        QCOMPARE(f->runMacro(macro),
+                 QStringLiteral("Cannot read the script file %1: %2").arg(file, reason));
         QVERIFY(f->fake.keyboard.events.isEmpty());
         QVERIFY(f->finish.reports.isEmpty());
+        QFile::remove(file);
     }
 
     // Repetitions that would run for years, typing nothing: events are still handled at
