@@ -166,20 +166,21 @@ void QuilletApp::setListWindowVisible(bool visible) {
 }
 
 void QuilletApp::firstRunCheck() {
-    const QString main = QStringLiteral("Main");
-    const QString firstRunKey = QStringLiteral("FirstRun");
     // A catalogue that is there but cannot be read is no first run: its settings are
     // unknown, and nothing may be written over it.
     const QString readProblem = m_catalogue.file().readProblem();
     if (!readProblem.isEmpty())
         m_platform.dialogs.showError(readProblem);
     const bool firstRun =
-        readProblem.isEmpty() && m_catalogue.file().readBool(main, firstRunKey, true);
+        readProblem.isEmpty() &&
+        m_catalogue.file().readBool(catalogue::sections::Main, catalogue::keys::FirstRun, true);
     if (firstRun) {
         m_quillet->centreListWindow();
         m_frmMain->show();
-        platform::reportErrors(m_platform.dialogs,
-                               [&] { m_catalogue.file().writeBool(main, firstRunKey, false); });
+        platform::reportErrors(m_platform.dialogs, [&] {
+            m_catalogue.file().writeBool(catalogue::sections::Main, catalogue::keys::FirstRun,
+                                         false);
+        });
     } else if (!m_hooks.trayAvailable()) {
         // Without a notification area there would be no way to the program at all.
         m_quillet->setPosition();

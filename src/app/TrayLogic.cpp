@@ -10,11 +10,6 @@ namespace quillet::app {
 
 using listwin::callIfSet;
 
-namespace {
-const QString kMain = QStringLiteral("Main");
-const QString kShowHints = QStringLiteral("Show Hints");
-} // namespace
-
 TrayLogic::TrayLogic(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
                      platform::Dialogs& dialogs, HelpPages help, TrayActions actions)
     : m_catalogue(catalogue), m_shell(shell), m_dialogs(dialogs), m_help(std::move(help)),
@@ -28,7 +23,8 @@ void TrayLogic::enableOpen() {
 }
 
 void TrayLogic::readShowHints() {
-    setHintsTicked(m_catalogue.file().readBool(kMain, kShowHints, true));
+    setHintsTicked(
+        m_catalogue.file().readBool(catalogue::sections::Main, catalogue::keys::ShowHints, true));
 }
 
 void TrayLogic::setHintsTicked(bool ticked) {
@@ -59,8 +55,10 @@ void TrayLogic::mnuOperationClick() {
 void TrayLogic::mnuShowHintsClick() {
     const bool ticked = !m_hintsTicked;
     // The tick follows the setting only once it has been written.
-    if (platform::reportErrors(m_dialogs,
-                               [&] { m_catalogue.file().writeBool(kMain, kShowHints, ticked); }))
+    if (platform::reportErrors(m_dialogs, [&] {
+            m_catalogue.file().writeBool(catalogue::sections::Main, catalogue::keys::ShowHints,
+                                         ticked);
+        }))
         setHintsTicked(ticked);
 }
 

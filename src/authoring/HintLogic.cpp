@@ -6,15 +6,10 @@
 
 namespace quillet::authoring {
 
-namespace {
-const QString kMain = QStringLiteral("Main");
-const QString kShowHints = QStringLiteral("Show Hints");
-} // namespace
-
 HintLogic::HintLogic(catalogue::MacroCatalogue& catalogue) : m_catalogue(catalogue) {}
 
 bool HintLogic::hintsOn() {
-    return m_catalogue.file().readBool(kMain, kShowHints, true);
+    return m_catalogue.file().readBool(catalogue::sections::Main, catalogue::keys::ShowHints, true);
 }
 
 void HintLogic::formClose(bool showHintTicked) {
@@ -24,7 +19,7 @@ void HintLogic::formClose(bool showHintTicked) {
     }
     QCoreApplication::processEvents();
     // A failed write raises before the tick goes: hints are still on, and the tray says so.
-    m_catalogue.file().writeBool(kMain, kShowHints, false);
+    m_catalogue.file().writeBool(catalogue::sections::Main, catalogue::keys::ShowHints, false);
     emit showHintsTick(false);
 }
 

@@ -3,12 +3,12 @@
 #include "authoring/AuthoringMessages.h"
 #include "authoring/MacroFileMove.h"
 #include "authoring/ScriptEditor.h"
+#include "catalogue/ApplicationValue.h"
 #include "catalogue/MacroCatalogue.h"
 #include "journal/JournalControl.h"
 #include "keys/HotKeySlot.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"
-#include "runtime/MacroDispatcher.h"
 #include "runtime/RuntimeFlags.h"
 
 #include <QFile>
@@ -86,26 +86,26 @@ PropertiesFields MacroProperties::formShow(int n) {
     m_flags.authoringOpen = true;
     setButtons({});
 
-    const int type = m_catalogue.readRecordInt(n, QStringLiteral("Type"), 0);
+    const int type = m_catalogue.readRecordInt(n, catalogue::keys::Type, 0);
     m_kind = type >= 1 && type <= 4 ? type : 0;
-    m_storedName = m_catalogue.readRecord(n, QStringLiteral("Name"), QString());
-    m_storedFileName = m_catalogue.readRecord(n, QStringLiteral("FileName"), QString());
+    m_storedName = m_catalogue.readRecord(n, catalogue::keys::Name, QString());
+    m_storedFileName = m_catalogue.readRecord(n, catalogue::keys::FileName, QString());
     m_flags.editedScriptName = m_storedName;
 
     PropertiesFields fields;
     fields.name = m_storedName;
     fields.hotKey = static_cast<std::uint16_t>(
-        m_catalogue.readRecordInt(n, QStringLiteral("HotKey"), 0) & 0xFFFF);
-    fields.trigger = m_catalogue.readRecord(n, QStringLiteral("Trigger"), QString());
+        m_catalogue.readRecordInt(n, catalogue::keys::HotKey, 0) & 0xFFFF);
+    fields.trigger = m_catalogue.readRecord(n, catalogue::keys::Trigger, QString());
     if (m_kind == int(MacroType::StartApplication)) {
-        const runtime::ApplicationCommand command =
-            runtime::splitApplicationValue(m_storedFileName);
+        const catalogue::ApplicationCommand command =
+            catalogue::splitApplicationValue(m_storedFileName);
         fields.fileName = command.file;
         fields.parameters = command.parameters;
         fields.startIn = command.folder;
     }
     if (m_kind == int(MacroType::MouseAndKeyboard))
-        fields.highSpeed = m_catalogue.readRecordInt(n, QStringLiteral("Speed"), 1) != 1;
+        fields.highSpeed = m_catalogue.readRecordInt(n, catalogue::keys::Speed, 1) != 1;
     if (isJournalKind(m_kind))
         prepareJournal(fields.highSpeed);
     return fields;
@@ -136,7 +136,7 @@ bool MacroProperties::nameTakenByAnother(const QString& trimmedName) {
     for (int k = 1; k <= count; ++k) {
         if (k == m_record)
             continue;
-        const QString other = m_catalogue.readRecord(k, QStringLiteral("Name"), QString());
+        const QString other = m_catalogue.readRecord(k, catalogue::keys::Name, QString());
         if (catalogue::upperAscii(catalogue::trimTrailing(other)) == wanted)
             return true;
     }
@@ -191,20 +191,20 @@ MacroProperties::After MacroProperties::button1Click(const PropertiesFields& fie
         if (!moves.move(script, m_catalogue.folder() + fileName, m_dialogs))
             return After::StayOpen;
     } else if (m_kind == int(MacroType::StartApplication)) {
-        fileName = catalogue::trimTrailing(fields.fileName) + QStringLiteral("~~") +
-                   fields.parameters + QStringLiteral("~~") + fields.startIn;
+        fileName = catalogue::joinApplicationValue(catalogue::trimTrailing(fields.fileName),
+                                                   fields.parameters, fields.startIn);
     }
 
     try {
         catalogue::ProfileFile& file = m_catalogue.file();
         const QString section = catalogue::MacroCatalogue::sectionOf(m_record);
         catalogue::ProfileFile::Batch batch(file);
-        file.writeInt(section, QStringLiteral("HotKey"), fields.hotKey);
-        file.writeString(section, QStringLiteral("Name"), name);
-        file.writeString(section, QStringLiteral("FileName"), fileName);
+        file.writeInt(section, catalogue::keys::HotKey, fields.hotKey);
+        file.writeString(section, catalogue::keys::Name, name);
+        file.writeString(section, catalogue::keys::FileName, fileName);
         if (m_kind == int(MacroType::MouseAndKeyboard))
-            file.writeInt(section, QStringLiteral("Speed"), fields.highSpeed ? 2 : 1);
-        file.writeString(section, QStringLiteral("Trigger"), fields.trigger);
+            file.writeInt(section, catalogue::keys::Speed, fields.highSpeed ? 2 : 1);
+        file.writeString(section, catalogue::keys::Trigger, fields.trigger);
         batch.commit();
     } catch (const RuntimeError& error) {
         moves.undo();

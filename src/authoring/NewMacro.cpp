@@ -1,5 +1,6 @@
 #include "authoring/NewMacro.h"
 
+#include "catalogue/ApplicationValue.h"
 #include "platform/FileAccess.h"
 #include "platform/RuntimeError.h"
 #include "runtime/ScriptFile.h"
@@ -19,8 +20,7 @@ QString fileNameOf(const NewMacro& macro, const QString& trimmedName) {
     using catalogue::MacroType;
     switch (macro.type) {
     case MacroType::StartApplication:
-        return macro.commandLine + QStringLiteral("~~") + macro.parameters + QStringLiteral("~~") +
-               macro.startIn;
+        return catalogue::joinApplicationValue(macro.commandLine, macro.parameters, macro.startIn);
     case MacroType::Keystrokes:
     case MacroType::MouseAndKeyboard:
         return trimmedName + QStringLiteral(".dat");
@@ -48,16 +48,16 @@ int appendMacro(catalogue::MacroCatalogue& catalogue, const NewMacro& macro) {
         auto& file = catalogue.file();
         catalogue::ProfileFile::Batch batch(file);
         const int n = catalogue.entries() + 1;
-        file.writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), n);
-        catalogue.writeRecord(n, QStringLiteral("Name"), name);
-        file.writeInt(catalogue::MacroCatalogue::sectionOf(n), QStringLiteral("Type"),
+        file.writeInt(catalogue::sections::Main, catalogue::keys::Entries, n);
+        catalogue.writeRecord(n, catalogue::keys::Name, name);
+        file.writeInt(catalogue::MacroCatalogue::sectionOf(n), catalogue::keys::Type,
                       static_cast<int>(macro.type));
-        file.writeInt(catalogue::MacroCatalogue::sectionOf(n), QStringLiteral("HotKey"),
+        file.writeInt(catalogue::MacroCatalogue::sectionOf(n), catalogue::keys::HotKey,
                       macro.hotKey);
-        catalogue.writeRecord(n, QStringLiteral("Trigger"), macro.trigger);
-        catalogue.writeRecord(n, QStringLiteral("FileName"), fileNameOf(macro, name));
+        catalogue.writeRecord(n, catalogue::keys::Trigger, macro.trigger);
+        catalogue.writeRecord(n, catalogue::keys::FileName, fileNameOf(macro, name));
         if (macro.type == catalogue::MacroType::MouseAndKeyboard)
-            file.writeInt(catalogue::MacroCatalogue::sectionOf(n), QStringLiteral("Speed"),
+            file.writeInt(catalogue::MacroCatalogue::sectionOf(n), catalogue::keys::Speed,
                           macro.highSpeed ? 2 : 1);
         batch.commit();
         return n;

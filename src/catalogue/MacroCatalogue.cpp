@@ -48,10 +48,9 @@ namespace {
 // The number of a record section ("Macro" and a decimal number without leading zeros, as
 // the program names them), or 0 for any other section.
 int recordNumberOf(QStringView section) {
-    constexpr QStringView prefix = u"Macro";
-    if (!section.startsWith(prefix, Qt::CaseInsensitive))
+    if (!section.startsWith(sections::RecordPrefix, Qt::CaseInsensitive))
         return 0;
-    const QStringView digits = section.mid(prefix.size());
+    const QStringView digits = section.mid(sections::RecordPrefix.size());
     if (digits.isEmpty() || digits.front() == u'0')
         return 0;
     qint64 number = 0;
@@ -68,7 +67,7 @@ int recordNumberOf(QStringView section) {
 } // namespace
 
 int MacroCatalogue::entries() {
-    const int stored = m_file.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), 0);
+    const int stored = m_file.readInt(sections::Main, keys::Entries, 0);
     return std::clamp(stored, 0, lastRecordNumber());
 }
 
@@ -84,8 +83,8 @@ int MacroCatalogue::lastRecordNumber() {
 }
 
 QString MacroCatalogue::waitForSeparator() {
-    const QString separator = m_file.readString(
-        QStringLiteral("Main"), QStringLiteral("WaitForSeparator"), QStringLiteral("~~"));
+    const QString separator =
+        m_file.readString(sections::Main, keys::WaitForSeparator, QStringLiteral("~~"));
     return separator.isEmpty() ? QStringLiteral("~~") : separator;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueKeys.h"
 #include "catalogue/ProfileFile.h"
 
 #include <QString>
@@ -24,7 +25,9 @@ public:
     const QString& folder() const { return m_folder; }
     ProfileFile& file() { return m_file; }
 
-    static QString sectionOf(int number) { return QStringLiteral("Macro%1").arg(number); }
+    static QString sectionOf(int number) {
+        return sections::RecordPrefix + QString::number(number);
+    }
 
     // The number of records: Main/Entries, but no more than the number of the last record
     // section the file holds. Records past that one would all read as defaults; counting
@@ -52,7 +55,7 @@ public:
         const QString wanted = upperAscii(name);
         const int count = entries();
         for (int n = 1; n <= count; ++n) {
-            if (upperAscii(readRecord(n, QStringLiteral("Name"), QString())) == wanted)
+            if (upperAscii(readRecord(n, keys::Name, QString())) == wanted)
                 run(n);
             afterEach();
         }

@@ -40,7 +40,7 @@ void HotKeyBank::bindHotKeySlots() {
         return;
     for (int n = 1; n <= SlotCount; ++n)
         slot(n).setHotKey(
-            shortcutFromRecord(m_catalogue.readRecordInt(n, QStringLiteral("HotKey"), 0)));
+            shortcutFromRecord(m_catalogue.readRecordInt(n, catalogue::keys::HotKey, 0)));
     m_fillMacroList();
 }
 

@@ -10,9 +10,6 @@ namespace quillet::listwin {
 
 namespace {
 
-constexpr const char* kRecordKeys[] = {"Name",    "Type",  "HotKey",     "FileName",
-                                       "Trigger", "Speed", "FoundHandle"};
-
 // No stored value holds a line break, so this marks a key that is not there.
 const QString kAbsent = QStringLiteral("\n");
 
@@ -26,11 +23,10 @@ void moveRecord(catalogue::MacroCatalogue& catalogue, int from, int to,
     catalogue.file().eraseSection(catalogue::MacroCatalogue::sectionOf(to));
     if (present.contains(catalogue::MacroCatalogue::sectionOf(from).toCaseFolded()))
         catalogue.file().addSection(catalogue::MacroCatalogue::sectionOf(to));
-    for (const char* key : kRecordKeys) {
-        const QString name = QString::fromLatin1(key);
-        const QString value = catalogue.readRecord(from, name, kAbsent);
+    for (const QString& key : catalogue::keys::Record) {
+        const QString value = catalogue.readRecord(from, key, kAbsent);
         if (value != kAbsent)
-            catalogue.writeRecord(to, name, value);
+            catalogue.writeRecord(to, key, value);
     }
 }
 
@@ -55,7 +51,7 @@ bool deleteMacroRecord(catalogue::MacroCatalogue& catalogue, int number, const Q
         for (int r = number; r < count; ++r) // reads each section before it is written
             moveRecord(catalogue, r + 1, r, present);
         catalogue.file().eraseSection(catalogue::MacroCatalogue::sectionOf(count));
-        catalogue.file().writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), count - 1);
+        catalogue.file().writeInt(catalogue::sections::Main, catalogue::keys::Entries, count - 1);
         batch.commit();
     }
     removeMacroFile(catalogue, caption, QStringLiteral(".key"));

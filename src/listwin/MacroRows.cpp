@@ -35,7 +35,7 @@ QString typeDescription(int type) {
 namespace {
 
 QString captionOf(catalogue::MacroCatalogue& catalogue, int n) {
-    return catalogue.readRecord(n, QStringLiteral("Name"), catalogue::MacroCatalogue::sectionOf(n));
+    return catalogue.readRecord(n, catalogue::keys::Name, catalogue::MacroCatalogue::sectionOf(n));
 }
 
 } // namespace
@@ -52,11 +52,11 @@ QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Ke
     rows.reserve(std::max(count, 0));
     for (int n = 1; n <= count; ++n) {
         MacroRow row;
-        row.icon = iconOfType(catalogue.readRecordInt(n, QStringLiteral("Type"), 1));
+        row.icon = iconOfType(catalogue.readRecordInt(n, catalogue::keys::Type, 1));
         row.caption = captionOf(catalogue, n);
-        const int hotKey = catalogue.readRecordInt(n, QStringLiteral("HotKey"), 0);
+        const int hotKey = catalogue.readRecordInt(n, catalogue::keys::HotKey, 0);
         row.shortcut = shortcutDisplayText(static_cast<std::uint16_t>(hotKey), keyboard);
-        row.trigger = catalogue.readRecord(n, QStringLiteral("Trigger"), QString());
+        row.trigger = catalogue.readRecord(n, catalogue::keys::Trigger, QString());
         rows.append(row);
     }
     return rows;
@@ -64,8 +64,8 @@ QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Ke
 
 QString statusTextOf(catalogue::MacroCatalogue& catalogue, int n) {
     catalogue::ProfileFile::Operation operation(catalogue.file());
-    return catalogue.readRecord(n, QStringLiteral("Name"), QString()) +
-           typeDescription(catalogue.readRecordInt(n, QStringLiteral("Type"), 0));
+    return catalogue.readRecord(n, catalogue::keys::Name, QString()) +
+           typeDescription(catalogue.readRecordInt(n, catalogue::keys::Type, 0));
 }
 
 } // namespace quillet::listwin

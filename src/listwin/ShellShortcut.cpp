@@ -80,7 +80,7 @@ QString ShellShortcuts::place(int folder, const QString& macroName) {
 
 void ShellShortcuts::shortcutCreate(int folder, int n) {
     platform::reportErrors(m_dialogs, [&] {
-        place(folder, m_catalogue.readRecord(n, QStringLiteral("Name"), QStringLiteral("Error")));
+        place(folder, m_catalogue.readRecord(n, catalogue::keys::Name, QStringLiteral("Error")));
     });
 }
 

@@ -1,30 +1,12 @@
 #include "runtime/MacroDispatcher.h"
 
+#include "catalogue/ApplicationValue.h"
 #include "catalogue/MacroCatalogue.h"
 #include "journal/JournalControl.h"
 #include "platform/RuntimeError.h"
 #include "platform/Shell.h"
 
 namespace quillet::runtime {
-
-namespace {
-const QString kSeparator = QStringLiteral("~~");
-} // namespace
-
-ApplicationCommand splitApplicationValue(const QString& value) {
-    const qsizetype first = value.indexOf(kSeparator);
-    if (first < 0)
-        return {value, {}, {}, false};
-    ApplicationCommand command;
-    command.separated = true;
-    command.file = value.left(first);
-    const QString rest = value.mid(first + kSeparator.size());
-    const qsizetype second = rest.indexOf(kSeparator);
-    // With a single separator everything after it is the parameters.
-    command.parameters = second < 0 ? rest : rest.left(second);
-    command.folder = second < 0 ? QString() : rest.mid(second + kSeparator.size());
-    return command;
-}
 
 MacroDispatcher::MacroDispatcher(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
                                  journal::JournalControl& journal, RuntimeFlags& flags,
@@ -44,20 +26,19 @@ QString MacroDispatcher::macroFile(const QString& fileName) const {
 
 void MacroDispatcher::processHotKey(int n) {
     using catalogue::MacroType;
-    const QString fileNameKey = QStringLiteral("Filename");
     int type = 0;
     QString fileName;
     int speed = 1;
     {
         catalogue::ProfileFile::Operation operation(m_catalogue.file());
-        type = m_catalogue.readRecordInt(n, QStringLiteral("Type"), 0);
-        fileName = m_catalogue.readRecord(n, fileNameKey, QString());
-        speed = m_catalogue.readRecordInt(n, QStringLiteral("Speed"), 1);
+        type = m_catalogue.readRecordInt(n, catalogue::keys::Type, 0);
+        fileName = m_catalogue.readRecord(n, catalogue::keys::FileName, QString());
+        speed = m_catalogue.readRecordInt(n, catalogue::keys::Speed, 1);
     }
 
     switch (static_cast<MacroType>(type)) {
     case MacroType::StartApplication: {
-        const ApplicationCommand command = splitApplicationValue(fileName);
+        const catalogue::ApplicationCommand command = catalogue::splitApplicationValue(fileName);
         m_shell.open(command.file, command.parameters, command.folder);
         if (command.separated)
             m_finish.recordFinished(QStringLiteral("NoRecord"));

@@ -37,14 +37,4 @@ private:
     ScriptRunner* m_scriptRunner = nullptr;
 };
 
-// The three fields of a start-application value: program or document, parameters and
-// start-in folder, separated by "~~".
-struct ApplicationCommand {
-    QString file;
-    QString parameters;
-    QString folder;
-    bool separated = false; // whether the value held a separator at all
-};
-ApplicationCommand splitApplicationValue(const QString& value);
-
 } // namespace quillet::runtime

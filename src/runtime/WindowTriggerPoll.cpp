@@ -14,9 +14,6 @@ namespace quillet::runtime {
 
 namespace {
 
-const QString kFoundHandle = QStringLiteral("FoundHandle");
-const QString kTrigger = QStringLiteral("Trigger");
-
 // Below this the poll would keep a processor busy; a hand-set SearchInterval of 0 or less
 // is taken as this.
 constexpr int kShortestInterval = 10;
@@ -36,7 +33,7 @@ WindowTriggerPoll::WindowTriggerPoll(catalogue::MacroCatalogue& catalogue,
 
 void WindowTriggerPoll::start() {
     const int interval =
-        m_catalogue.file().readInt(QStringLiteral("Main"), QStringLiteral("SearchInterval"), 250);
+        m_catalogue.file().readInt(catalogue::sections::Main, catalogue::keys::SearchInterval, 250);
     m_timer.setInterval(std::max(interval, kShortestInterval));
     m_timer.start();
     claimWatch();
@@ -62,9 +59,9 @@ void WindowTriggerPoll::clearHistories() {
     bool cleared = false;
     const int count = m_catalogue.entries();
     for (int n = 1; n <= count; ++n) {
-        if (m_catalogue.readRecord(n, kFoundHandle, QString()).isEmpty())
+        if (m_catalogue.readRecord(n, catalogue::keys::FoundHandle, QString()).isEmpty())
             continue; // an empty history is not written again
-        m_catalogue.writeRecord(n, kFoundHandle, QString());
+        m_catalogue.writeRecord(n, catalogue::keys::FoundHandle, QString());
         cleared = true;
     }
     if (cleared)
@@ -78,7 +75,7 @@ void WindowTriggerPoll::readTriggers() {
     m_triggers.clear();
     const int count = m_catalogue.entries();
     for (int n = 1; n <= count; ++n) {
-        QString title = m_catalogue.readRecord(n, kTrigger, QString());
+        QString title = m_catalogue.readRecord(n, catalogue::keys::Trigger, QString());
         if (!title.isEmpty())
             m_triggers.append({n, std::move(title)});
     }
@@ -139,7 +136,8 @@ void WindowTriggerPoll::poll() {
         // A window the record has already fired for is passed over at once. That is every
         // entry of a quiet desktop, so the message pass below is kept for windows that may
         // start something.
-        if (historyHolds(m_catalogue.readRecord(n, kFoundHandle, QString()), window) ||
+        if (historyHolds(m_catalogue.readRecord(n, catalogue::keys::FoundHandle, QString()),
+                         window) ||
             m_unrecordable.contains({n, window}))
             continue;
         whileOthersRun([&] {
@@ -148,9 +146,9 @@ void WindowTriggerPoll::poll() {
         });
         // Read again: a tick handled during the message pass may have recorded it, or the
         // record may have changed.
-        const QString history = m_catalogue.readRecord(n, kFoundHandle, QString());
+        const QString history = m_catalogue.readRecord(n, catalogue::keys::FoundHandle, QString());
         if (historyHolds(history, window) ||
-            m_catalogue.readRecord(n, kTrigger, QString()) != trigger)
+            m_catalogue.readRecord(n, catalogue::keys::Trigger, QString()) != trigger)
             continue;
         if (!m_windows.isWindowVisible(window))
             continue; // nothing recorded: it runs once the window is shown
@@ -172,7 +170,7 @@ bool WindowTriggerPoll::record(int n, const QString& history, platform::WindowId
     const QString updated = historyWith(
         history, window, [this](platform::WindowId known) { return m_index.contains(known); });
     try {
-        m_catalogue.writeRecord(n, kFoundHandle, updated);
+        m_catalogue.writeRecord(n, catalogue::keys::FoundHandle, updated);
     } catch (const RuntimeError& error) {
         m_unrecordable.insert({n, window});
         failure = error.text();
