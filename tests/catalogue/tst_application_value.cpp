@@ -4,6 +4,19 @@
 
 using namespace quillet::catalogue;
 
+namespace {
+
+void compareSplit(const QString& stored, const QString& file, const QString& parameters,
+                  const QString& folder, bool separated) {
+    const ApplicationCommand command = splitApplicationValue(stored);
+    QCOMPARE(command.file, file);
+    QCOMPARE(command.parameters, parameters);
+    QCOMPARE(command.folder, folder);
+    QCOMPARE(command.separated, separated);
+}
+
+} // namespace
+
 class ApplicationValueTest : public QObject {
     Q_OBJECT
 
@@ -61,11 +74,7 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, stored);
         QCOMPARE(joinApplicationValue(file, parameters, folder), stored);
-        const ApplicationCommand command = splitApplicationValue(stored);
-        QCOMPARE(command.file, file);
-        QCOMPARE(command.parameters, parameters);
-        QCOMPARE(command.folder, folder);
-        QVERIFY(command.separated);
+        compareSplit(stored, file, parameters, folder, true);
     }
 
     // Values typed by hand, or fields whose edges meet a separator: the split is taken at
@@ -121,11 +130,7 @@ private slots:
         QFETCH(QString, parameters);
         QFETCH(QString, folder);
         QFETCH(bool, separated);
-        const ApplicationCommand command = splitApplicationValue(stored);
-        QCOMPARE(command.file, file);
-        QCOMPARE(command.parameters, parameters);
-        QCOMPARE(command.folder, folder);
-        QCOMPARE(command.separated, separated);
+        compareSplit(stored, file, parameters, folder, separated);
     }
 };
 
