@@ -51,14 +51,15 @@ template <typename Item> auto itemsFrom(const QList<Item>& items, qsizetype from
 } // namespace
 
 ScriptMarker::ScriptMarker(QPlainTextEdit* editor)
-    : QSyntaxHighlighter(editor->document()), m_editor(editor), m_timer(new QTimer(this)) {
+    : QSyntaxHighlighter(editor->document()), m_editor(editor), m_viewport(editor->viewport()),
+      m_timer(new QTimer(this)) {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &ScriptMarker::check);
     connect(editor->document(), &QTextDocument::contentsChange, this, [this] {
         if (!m_rehighlighting)
             scheduleCheck();
     });
-    editor->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     scheduleCheck();
 }
 
@@ -132,7 +133,9 @@ QString ScriptMarker::messagesAt(int position) const {
 }
 
 bool ScriptMarker::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_editor->viewport() || event->type() != QEvent::ToolTip)
+    // The type first: the viewport's last events come while the editor is being destroyed,
+    // when it can no longer be asked for anything.
+    if (event->type() != QEvent::ToolTip || watched != m_viewport)
         return QSyntaxHighlighter::eventFilter(watched, event);
     auto* help = static_cast<QHelpEvent*>(event);
     // The character under the pointer: the cursor position left of it.
@@ -143,7 +146,7 @@ bool ScriptMarker::eventFilter(QObject* watched, QEvent* event) {
     if (messages.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(help->globalPos(), messages, m_editor->viewport());
+        QToolTip::showText(help->globalPos(), messages, m_viewport);
     return true;
 }
 

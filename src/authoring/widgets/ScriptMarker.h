@@ -8,6 +8,7 @@
 
 class QPlainTextEdit;
 class QTimer;
+class QWidget;
 
 namespace quillet::authoring {
 
@@ -45,6 +46,7 @@ private:
     void check();
 
     QPlainTextEdit* m_editor;
+    QWidget* m_viewport;
     QTimer* m_timer;
     std::function<runtime::ScriptCheckContext()> m_contextSource;
     runtime::ScriptCheckContext m_context;
