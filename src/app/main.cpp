@@ -5,14 +5,8 @@
 #include "app/QuilletApp.h"
 #include "app/QuilletApplication.h"
 #include "catalogue/MacroCatalogue.h"
-#include "journal/JournalControl.h"
 #include "platform/FileAccess.h"
-#include "platform/x11/DesktopShell.h"
-#include "platform/x11/X11Connection.h"
-#include "platform/x11/X11HotKeys.h"
-#include "platform/x11/X11Journal.h"
-#include "platform/x11/X11Keyboard.h"
-#include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/X11Desktop.h"
 
 #include <QDir>
 #include <QIcon>
@@ -21,26 +15,45 @@
 #include <cstdlib>
 #include <memory>
 
-#include <X11/Xlib.h>
-
 using namespace quillet;
 
 namespace {
 
-// Qt ends the process without a word when it finds no display; the user is told why first.
-bool displayReachable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display) {
-        XCloseDisplay(display);
-        return true;
+// A desktop the program can run on. Each is asked in turn; the first one that can be
+// reached is the one.
+struct BackEnd {
+    const char* desktop; // as the user knows it: "Quillet runs on <desktop>"
+    const char* display; // "the <display> display went away"
+    const char* qtPlatform;
+    // Asked before Qt starts, since Qt ends the process without a word when it finds no
+    // display; why tells the user what is missing.
+    bool (*reachable)(QString* why);
+    std::unique_ptr<platform::Desktop> (*open)(QString* error);
+};
+
+const BackEnd backEnds[] = {
+    {"an X11 desktop", "X", "xcb", &platform::X11Desktop::reachable,
+     [](QString* error) -> std::unique_ptr<platform::Desktop> {
+         return platform::X11Desktop::open({}, error);
+     }},
+};
+
+// The first back end that can run here; nullptr, with the user told why, when none can.
+const BackEnd* reachableBackEnd() {
+    QStringList reasons;
+    QStringList desktops;
+    for (const BackEnd& backEnd : backEnds) {
+        QString why;
+        if (backEnd.reachable(&why))
+            return &backEnd;
+        reasons.append(why);
+        desktops.append(QString::fromLatin1(backEnd.desktop));
     }
-    const char* name = XDisplayName(nullptr);
-    if (name && *name)
-        std::fprintf(stderr, "quillet: the X display \"%s\" cannot be opened.\n", name);
-    else
-        std::fprintf(stderr, "quillet: no X display is set (DISPLAY is empty).\n");
-    std::fprintf(stderr, "Quillet runs on an X11 desktop; start it from one.\n");
-    return false;
+    for (const QString& why : reasons)
+        std::fprintf(stderr, "quillet: %s\n", qPrintable(why));
+    std::fprintf(stderr, "Quillet runs on %s; start it from one.\n",
+                 qPrintable(desktops.join(QStringLiteral(" or "))));
+    return nullptr;
 }
 
 } // namespace
@@ -60,12 +73,13 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (!displayReachable())
+    const BackEnd* backEnd = reachableBackEnd();
+    if (!backEnd)
         return 1;
-    // The hot keys, the synthesized keys and the window search all work on the X display,
-    // so the windows must be on that display too.
+    // The hot keys, the synthesized keys and the window search all work on the desktop's
+    // display, so the windows must be on that display too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("QT_QPA_PLATFORM", backEnd->qtPlatform);
 
     app::QuilletApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillet"));
@@ -83,31 +97,24 @@ int main(int argc, char** argv) {
     app::MessageBoxes dialogs;
     application.setErrorDialogs(&dialogs);
 
-    // The synthesized keys and the window search share one connection; the hot keys and
-    // the journal open their own.
-    std::unique_ptr<platform::X11Connection> connection = platform::X11Connection::open();
-    std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
-    if (!connection || !hotKeys) {
-        std::fprintf(stderr, "quillet: the X display went away while Quillet started.\n");
+    std::unique_ptr<platform::Desktop> desktop = backEnd->open(nullptr);
+    if (!desktop) {
+        std::fprintf(stderr, "quillet: the %s display went away while Quillet started.\n",
+                     backEnd->display);
         return 1;
     }
-    auto keyboard = std::make_unique<platform::X11Keyboard>(*connection);
-    platform::X11WindowSystem windows(*connection);
-    std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
-    platform::DesktopShell shell;
 
     app::HostHooks hooks = app::HostHooks::standard();
     // The session ends: nothing is saved, but what belongs to the whole display is put
     // back before the process goes: keys the keyboard bound for typing get their empty
     // state, and a playback lets go of the keys and buttons it holds down (the server
     // would keep them down after the process).
-    hooks.endAtOnce = [&keyboard, &journal] {
-        journal.reset();
-        keyboard.reset();
+    hooks.endAtOnce = [&desktop] {
+        desktop.reset();
         std::_Exit(EXIT_SUCCESS);
     };
     app::QuilletApp quillet(
-        {*keyboard, *hotKeys, windows, shell, *journal, dialogs}, folder,
+        desktop->platform(dialogs), folder,
         app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()), hooks);
     quillet.start(QCoreApplication::arguments().mid(1));
     return QCoreApplication::exec();

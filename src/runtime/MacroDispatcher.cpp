@@ -5,6 +5,7 @@
 #include "journal/JournalControl.h"
 #include "platform/RuntimeError.h"
 #include "platform/Shell.h"
+#include "runtime/RuntimeLog.h"
 
 namespace quillet::runtime {
 
@@ -45,12 +46,14 @@ void MacroDispatcher::processHotKey(int n) {
         break;
     }
     case MacroType::Keystrokes:
+        qCDebug(lcRuntime) << "macro" << n << "plays back its keystrokes from" << fileName;
         m_journal.setPlayBackFileName(macroFile(fileName));
         m_journal.setHiSpeedPlayBack(true);
         m_flags.playbackDone = false;
         m_journal.playBack();
         break;
     case MacroType::MouseAndKeyboard:
+        qCDebug(lcRuntime) << "macro" << n << "plays back its recording from" << fileName;
         m_journal.setPlayBackFileName(macroFile(fileName));
         m_journal.setHiSpeedPlayBack(speed == 2);
         m_flags.playbackDone = false;
@@ -58,6 +61,7 @@ void MacroDispatcher::processHotKey(int n) {
         m_journal.playBack();
         break;
     case MacroType::Advanced:
+        qCDebug(lcRuntime) << "macro" << n << "runs its script" << fileName;
         if (m_scriptRunner)
             m_scriptRunner->runScriptFile(macroFile(fileName));
         break;

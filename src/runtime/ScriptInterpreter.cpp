@@ -9,6 +9,7 @@
 #include "runtime/EventClock.h"
 #include "runtime/KeyTokens.h"
 #include "runtime/MacroDispatcher.h"
+#include "runtime/RuntimeLog.h"
 #include "runtime/ScriptFile.h"
 #include "runtime/ValuePrompt.h"
 
@@ -68,12 +69,14 @@ ScriptInterpreter::ScriptInterpreter(const ScriptContext& context)
 
 void ScriptInterpreter::runScriptFile(const QString& path) {
     m_flags.playbackDone = true;
+    qCDebug(lcRuntime) << "script" << path << "starts";
     const QString text = readScriptFile(path);
     m_inputValue.clear();
     sendKeys(text);
     // A journal macro the script ran, or one a hot key started meanwhile, may still be
     // playing: the finish is reported after its end.
     waitForPlayback();
+    qCDebug(lcRuntime) << "script" << path << "ends";
     m_finish.recordFinished(QStringLiteral("NoRecord"));
 }
 

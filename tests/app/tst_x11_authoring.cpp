@@ -7,12 +7,7 @@
 #include "listwin/TfrmMain.h"
 #include "platform/X11TestDesk.h"
 #include "platform/fake/FakeDialogs.h"
-#include "platform/x11/DesktopShell.h"
-#include "platform/x11/X11Connection.h"
-#include "platform/x11/X11HotKeys.h"
-#include "platform/x11/X11Journal.h"
-#include "platform/x11/X11Keyboard.h"
-#include "platform/x11/X11WindowSystem.h"
+#include "platform/x11/X11Desktop.h"
 #include "runtime/widgets/TfrmGetVar.h"
 
 #include <QFile>
@@ -44,29 +39,21 @@ namespace {
 // The whole program on the real display, with its macro folder in a temporary folder.
 struct RealProgram {
     QTemporaryDir dir;
-    std::unique_ptr<platform::X11Connection> connection = platform::X11Connection::open();
-    std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
-    std::unique_ptr<platform::X11Keyboard> keyboard;
-    std::unique_ptr<platform::X11WindowSystem> windows;
-    std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
-    platform::DesktopShell shell;
+    std::unique_ptr<platform::X11Desktop> desktop = platform::X11Desktop::open({}, nullptr);
     platform::FakeDialogs dialogs;
     std::unique_ptr<app::QuilletApp> program;
 
     // Runs the start-up on catalogue (none when empty); false when the display fails.
     bool start(const QByteArray& catalogue = {}) {
-        if (!connection || !hotKeys)
+        if (!desktop)
             return false;
         if (!catalogue.isEmpty()) {
             QFile file(dir.filePath(QStringLiteral("macros.ini")));
             if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size())
                 return false;
         }
-        keyboard = std::make_unique<platform::X11Keyboard>(*connection);
-        windows = std::make_unique<platform::X11WindowSystem>(*connection);
         program = std::make_unique<app::QuilletApp>(
-            platform::Platform{*keyboard, *hotKeys, *windows, shell, *journal, dialogs},
-            dir.path() + u'/',
+            desktop->platform(dialogs), dir.path() + u'/',
             app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
         program->start({});
         return true;

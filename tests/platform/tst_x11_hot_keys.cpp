@@ -3,6 +3,7 @@
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeKeyboard.h"
 #include "platform/x11/X11HotKeys.h"
+#include "platform/x11/X11Log.h"
 #include "runtime/RuntimeFlags.h"
 
 #include <QFile>
@@ -11,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -31,6 +34,34 @@ bool run(const QString& program, const QStringList& arguments) {
 bool xdotoolKey(const QString& combination) {
     return run(QStringLiteral("xdotool"), {QStringLiteral("key"), combination});
 }
+
+// The debug lines of quillet.x11 while it lives, as QT_LOGGING_RULES would turn them on.
+class X11DebugLines {
+public:
+    X11DebugLines() {
+        QLoggingCategory::setFilterRules(QStringLiteral("quillet.x11.debug=true"));
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&keep);
+    }
+    ~X11DebugLines() {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules({});
+    }
+    bool anyStartsWith(const char* start) const {
+        return std::any_of(s_lines.begin(), s_lines.end(), [start](const QString& line) {
+            return line.startsWith(QLatin1StringView(start));
+        });
+    }
+    QString all() const { return s_lines.join(u'\n'); }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtDebugMsg && context.category == std::string_view("quillet.x11"))
+            s_lines.append(text);
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 // The modifier state the server reports right now.
 unsigned modifierState(Display* display) {
@@ -155,6 +186,22 @@ private slots:
             QCOMPARE(pressedBy(otherModifiers), QList<int>{});
         }
         QCOMPARE(pressedBy(press), QList<int>{});
+    }
+
+    // "The key never arrived" is traced with QT_LOGGING_RULES: the grab, the press the
+    // server delivered and the ungrab each leave a line; by default nothing is written.
+    void grabsAndPressesAreTracedWhenAskedFor() {
+        QVERIFY(!platform::x11::lcX11().isDebugEnabled());
+        X11DebugLines log;
+        {
+            Registration key(*m_hotKeys, ModControl | ModAlt, 'H');
+            QVERIFY(key.ok);
+            QCOMPARE(pressedBy(QStringLiteral("ctrl+alt+h")), QList<int>{key.id});
+        }
+        for (const char* line : {"grabbed keycode", "key press on the root", "ungrabbed keycode"})
+            QVERIFY2(
+                log.anyStartsWith(line),
+                qPrintable(QString::fromLatin1(line) + QStringLiteral("\nnot in:\n") + log.all()));
     }
 
     void unknownKeysDoNotRegister() {

@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11KeyMap.h"
+#include "platform/x11/X11Log.h"
 
 #include <QChar>
 
@@ -202,6 +203,7 @@ bool SpareKeys::change(const std::vector<std::size_t>& changedKeys) {
     changes.first_key_explicit = changes.first_key_sym;
     changes.num_key_explicit = changes.num_key_syms;
     X11ErrorTrap trap(m_display);
+    qCDebug(lcX11, "spare keycodes %u to %u rebound", first, last);
     XkbChangeMap(m_display, xkb, &changes);
     ++m_mapChanges;
     const bool ok = !trap.failed();

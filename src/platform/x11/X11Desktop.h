@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Desktop.h"
+#include "platform/x11/DesktopShell.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
 
@@ -9,25 +12,39 @@
 
 #include <memory>
 
+namespace quillet::journal {
+class JournalControl;
+}
+
 namespace quillet::platform {
 
-// The keyboard and the windows of one X display, sharing one connection read from the
-// Qt event loop. (The hot keys and the journal open connections of their own.)
-class X11Desktop {
+// Every service of one X display. The synthesized keys and the window search share one
+// connection, read from the Qt event loop; the hot keys and the journal open their own.
+class X11Desktop : public Desktop {
 public:
+    // Whether the display can be opened, asked before Qt starts (Qt ends the process
+    // without a word when it finds none); why tells the user what is wrong.
+    static bool reachable(QString* why);
     // nullptr, with error telling why, when the display cannot be opened (empty: $DISPLAY).
     static std::unique_ptr<X11Desktop> open(const QByteArray& display, QString* error);
+    ~X11Desktop() override;
 
-    X11Connection& connection() { return *m_connection; }
+    Platform platform(Dialogs& dialogs) override;
+
     X11Keyboard& keyboard() { return m_keyboard; }
-    X11WindowSystem& windows() { return m_windows; }
 
 private:
-    explicit X11Desktop(std::unique_ptr<X11Connection> connection);
+    X11Desktop(const QByteArray& display, std::unique_ptr<X11Connection> connection,
+               std::unique_ptr<X11HotKeys> hotKeys);
 
+    // Gone in reverse order: the journal and the keyboard give back the keys they hold
+    // down or bound while their connections are still open.
     std::unique_ptr<X11Connection> m_connection;
+    std::unique_ptr<X11HotKeys> m_hotKeys;
+    DesktopShell m_shell;
     X11Keyboard m_keyboard;
     X11WindowSystem m_windows;
+    std::unique_ptr<journal::JournalControl> m_journal;
 };
 
 } // namespace quillet::platform

@@ -2,6 +2,7 @@
 
 #include "platform/x11/VirtualKeys.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Log.h"
 
 #include <QMetaObject>
 
@@ -142,13 +143,18 @@ bool X11HotKeys::grabAllLockStates(const Grab& grab) {
                  m_connection->root(), False, GrabModeAsync, GrabModeAsync);
     // Another client holding any of the states answers with BadAccess: the states that
     // were granted are given back, so that the combination stays wholly the other's.
-    if (!trap.failed())
+    if (!trap.failed()) {
+        qCDebug(x11::lcX11, "grabbed keycode %u modifiers 0x%x", grab.keycode, grab.modifiers);
         return true;
+    }
+    qCDebug(x11::lcX11, "grab of keycode %u modifiers 0x%x refused: another client holds it",
+            grab.keycode, grab.modifiers);
     ungrabLockStates(grab, m_lockStates);
     return false;
 }
 
 void X11HotKeys::ungrabLockStates(const Grab& grab, const std::vector<unsigned>& lockStates) {
+    qCDebug(x11::lcX11, "ungrabbed keycode %u modifiers 0x%x", grab.keycode, grab.modifiers);
     Display* display = m_connection->display();
     for (const unsigned locks : lockStates)
         XUngrabKey(display, static_cast<int>(grab.keycode), grab.modifiers | locks,
@@ -181,12 +187,15 @@ void X11HotKeys::handleEvent(XEvent& event) {
         if (event.xmapping.request == MappingPointer)
             return;
         XRefreshKeyboardMapping(&event.xmapping);
+        qCDebug(x11::lcX11, "keyboard mapping changed: the grabs follow once it settles");
         m_regrabTimer.start(); // restarted by every further change
         return;
     }
     if (event.type != KeyPress || event.xkey.window != m_connection->root())
         return;
     const Grab pressed{event.xkey.keycode, event.xkey.state & kModifierBits & ~m_lockBits};
+    qCDebug(x11::lcX11, "key press on the root: keycode %u state 0x%x", event.xkey.keycode,
+            event.xkey.state);
     for (const auto& [id, registration] : m_registrations) {
         if (registration.grab == pressed) {
             // Delivered once the X events are handled: the receiver may run a macro that
@@ -220,6 +229,7 @@ void X11HotKeys::applyKeyboardMapping() {
         }
         moved.emplace_back(&registration, wanted);
     }
+    qCDebug(x11::lcX11, "the grabs follow the keyboard mapping: %zu move", moved.size());
     for (auto& [registration, wanted] : moved)
         if (wanted && grabAllLockStates(*wanted))
             registration->grab = wanted;

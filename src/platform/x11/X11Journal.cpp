@@ -1,6 +1,7 @@
 #include "platform/x11/X11Journal.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Log.h"
 #include "platform/x11/X11Player.h"
 #include "platform/x11/X11Recorder.h"
 
@@ -86,8 +87,10 @@ void X11Journal::startNext() {
             m_player = std::make_unique<X11Player>(*m_connection);
             connect(m_player.get(), &X11Player::ended, this, &X11Journal::playbackEnded);
         }
-        if (m_player->play(std::move(*request.read.journal), request.hiSpeed, &error))
+        if (m_player->play(std::move(*request.read.journal), request.hiSpeed, &error)) {
+            qCDebug(lcX11) << "playback of" << request.path << "starts";
             return;
+        }
     }
     if (request.read.journal) {
         error = QStringLiteral("The journal file \"%1\" cannot be played: %2.")
@@ -99,6 +102,7 @@ void X11Journal::startNext() {
 }
 
 void X11Journal::playbackEnded(bool userCancel) {
+    qCDebug(lcX11, "playback ends%s", userCancel ? ": cancelled by the user" : "");
     if (userCancel) {
         std::deque<Request> cancelled;
         cancelled.swap(m_waiting);

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Keyboard.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Log.h"
 
 #include <QEventLoop>
 
@@ -106,6 +107,7 @@ void X11Keyboard::refresh() {
     }
     XkbStateRec state{};
     const int group = XkbGetState(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+    qCDebug(x11::lcX11, "keyboard map read again, group %d", group);
     m_map = x11::X11KeyMap(xkb, group,
                            [&](unsigned keycode) { return m_spare.holdsOnlyOurs(xkb, keycode); });
     m_spare.adopt(xkb, m_map.spareKeycodes());

@@ -1,6 +1,7 @@
 #include "platform/x11/X11WindowSystem.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Log.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -38,6 +39,26 @@ readLongs(Display* display, ::Window window, Atom property, Atom type, long maxI
     if (data)
         XFree(data);
     return items;
+}
+
+// The events the window list follows, by name for the log.
+const char* eventName(int type) {
+    switch (type) {
+    case MapNotify:
+        return "MapNotify";
+    case UnmapNotify:
+        return "UnmapNotify";
+    case CreateNotify:
+        return "CreateNotify";
+    case ReparentNotify:
+        return "ReparentNotify";
+    case DestroyNotify:
+        return "DestroyNotify";
+    case SelectionClear:
+        return "SelectionClear";
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -89,6 +110,8 @@ bool X11WindowSystem::isCurrent(WindowId window) const {
 
 void X11WindowSystem::handleEvent(XEvent& event) {
     const ::Window root = m_connection.root();
+    if (const char* name = eventName(event.type))
+        qCDebug(x11::lcX11, "%s on window 0x%lx", name, event.xany.window);
     switch (event.type) {
     case PropertyNotify: {
         const XPropertyEvent& property = event.xproperty;
