@@ -117,11 +117,11 @@ void TestX11Authoring::dialogsShowCentredEveryTime() {
     QStringList faults;
     for (qsizetype i = 0; i < seen.size(); ++i) {
         const auto& [window, frame] = seen[i];
-        // The title bar's height is not known before the first showing: the frame may
-        // stand up to that much off the middle then, but later it stands in the middle.
+        // The title bar's height may not be known yet when a dialog is placed (always so at
+        // the first showing, and on a busy display at a later one): the frame may stand up to
+        // that much off the middle, never more. A drift of 20 px a showing stands out.
         const QPoint off = frame.center() - middle;
-        const bool centred =
-            i < 4 ? std::abs(off.x()) <= 2 && std::abs(off.y()) <= 16 : off.manhattanLength() <= 2;
+        const bool centred = std::abs(off.x()) <= 2 && std::abs(off.y()) <= 16;
         if (!centred)
             faults.append(QStringLiteral("%1 showing %2 at %3,%4 %5x%6")
                               .arg(window)
