@@ -15,20 +15,11 @@
 class RunawayScriptTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_config;
-
-    QString macroFile(const QString& name) const {
-        return m_config.filePath(QStringLiteral("quillet/") + name);
-    }
-
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QDir().mkpath(m_config.filePath(QStringLiteral("quillet")));
-        QFile file(macroFile(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    QuilletSandbox m_sandbox;
 
 private slots:
+    void cleanup() { endQuilletProcesses(this); }
+
     void sessionEndStopsARunawayScript_data() {
         QTest::addColumn<QByteArray>("loop");
         QTest::addColumn<QByteArray>("typing"); // what the loop types, repeated
@@ -50,12 +41,13 @@ private slots:
         witness.focus();
         // The marker shows that the script has started; the loop follows right after it.
         const QString marker = dir.filePath(QStringLiteral("started"));
-        writeFile(QStringLiteral("Runaway.key"),
-                  "<<EXECUTE:touch~~\"" + marker.toUtf8() + "\"~~>>" + loop);
-        writeFile(QStringLiteral("macros.ini"), "[Main]\nEntries=1\nFirstRun=0\n"
-                                                "[Macro1]\nName=Runaway\nType=4\n"
-                                                "FileName=Runaway.key\n");
-        QProcess* process = startQuillet(m_config.path(), {QStringLiteral("/OPEN:Runaway")}, this);
+        QVERIFY(m_sandbox.emptyMacroFolder());
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("Runaway.key"),
+                                    "<<EXECUTE:touch~~\"" + marker.toUtf8() + "\"~~>>" + loop));
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=0\n"
+                                    "[Macro1]\nName=Runaway\nType=4\nFileName=Runaway.key\n"));
+        QProcess* process = m_sandbox.start({QStringLiteral("/OPEN:Runaway")}, this);
         QVERIFY(process->waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
         if (!typing.isEmpty())

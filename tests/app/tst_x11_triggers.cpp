@@ -16,7 +16,6 @@ class X11TriggersTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_config;
-    QList<QProcess*> m_processes;
 
     QString runsFile() const { return m_config->filePath(QStringLiteral("runs")); }
     QStringList runs() const {
@@ -51,9 +50,7 @@ class X11TriggersTest : public QObject {
                         run + "~~other~~\n");
     }
     QProcess* start(const QStringList& arguments) {
-        QProcess* process = startQuillet(m_config->path(), arguments, this);
-        m_processes.append(process);
-        return process;
+        return startQuillet(m_config->path(), arguments, this);
     }
     // Ticks of the running program have seen the desktop as it is now: a witness window
     // opened now has run its macro, which comes after macro 1 in every tick.
@@ -73,14 +70,7 @@ private slots:
         m_config = std::make_unique<QTemporaryDir>();
         writeCatalogue();
     }
-    void cleanup() {
-        for (QProcess* process : std::as_const(m_processes)) {
-            process->terminate();
-            process->waitForFinished(5000);
-        }
-        qDeleteAll(m_processes);
-        m_processes.clear();
-    }
+    void cleanup() { endQuilletProcesses(this); }
 
     // The server gives a closed window's X id to the next window, very often: each new
     // window must run the macro all the same, once.
