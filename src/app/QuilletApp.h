@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/HelpPages.h"
+#include "app/HotKeyBank.h"
 #include "catalogue/MacroCatalogue.h"
-#include "keys/HotKeyBank.h"
 #include "keys/SendKey.h"
 #include "listwin/MacroListPrinter.h"
 #include "listwin/ShellShortcut.h"
@@ -71,7 +71,7 @@ public:
     runtime::RuntimeFlags& flags() { return m_flags; }
     keys::SendKey& sendKey() { return m_sendKey; }
     runtime::MacroDispatcher& dispatcher() { return m_dispatcher; }
-    keys::HotKeyBank& hotKeys() { return m_hotKeys; }
+    HotKeyBank& hotKeys() { return m_hotKeys; }
     CommandLine& commandLine() { return m_commandLine; }
     listwin::TfrmMain& frmMain() { return *m_frmMain; }
     TQuillet& quillet() { return *m_quillet; }
@@ -103,7 +103,7 @@ private:
     CommandLine m_commandLine;
     runtime::MacroDispatcher m_dispatcher;
     runtime::WindowTriggerPoll m_triggers;
-    keys::HotKeyBank m_hotKeys;
+    HotKeyBank m_hotKeys;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     listwin::ShellShortcuts m_shortcuts;
     listwin::MacroListPrinter m_printer;

@@ -1,5 +1,5 @@
+#include "app/HotKeyBank.h"
 #include "catalogue/MacroCatalogue.h"
-#include "keys/HotKeyBank.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeKeyboard.h"
 #include "platform/x11/X11HotKeys.h"
@@ -229,7 +229,7 @@ private slots:
         platform::FakeDialogs dialogs;
         runtime::RuntimeFlags flags;
         QList<int> runs;
-        keys::HotKeyBank bank(
+        app::HotKeyBank bank(
             *m_hotKeys, keyboard, dialogs, catalogue, flags, [] {}, [&](int n) { runs.append(n); });
 
         setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n"); // Ctrl+Alt+H

@@ -1,5 +1,5 @@
+#include "app/HotKeyBank.h"
 #include "catalogue/MacroCatalogue.h"
-#include "keys/HotKeyBank.h"
 #include "keys/KeyRelease.h"
 #include "platform/RuntimeError.h"
 #include "platform/fake/FakePlatform.h"
@@ -51,7 +51,7 @@ class HotKeyBankTest : public QObject {
     QList<int> m_runs;
     // What a run of macro n does besides being recorded.
     std::function<void(int)> m_macro;
-    std::unique_ptr<keys::HotKeyBank> m_bank;
+    std::unique_ptr<app::HotKeyBank> m_bank;
 
     void setCatalogue(const QByteArray& text) {
         QFile file(m_dir.filePath(QStringLiteral("macros.ini")));
@@ -65,7 +65,7 @@ class HotKeyBankTest : public QObject {
 
     QList<int> registeredSlots() {
         QList<int> numbers;
-        for (int n = 1; n <= keys::HotKeyBank::SlotCount; ++n)
+        for (int n = 1; n <= app::HotKeyBank::SlotCount; ++n)
             if (m_bank->slot(n).isRegistered())
                 numbers.append(n);
         return numbers;
@@ -80,7 +80,7 @@ private slots:
         m_fills = 0;
         m_runs.clear();
         m_macro = [](int) {};
-        m_bank = std::make_unique<keys::HotKeyBank>(
+        m_bank = std::make_unique<app::HotKeyBank>(
             m_fake->hotKeys, m_keyboard, m_fake->dialogs, *m_catalogue, m_flags,
             [this] { ++m_fills; },
             [this](int n) {
@@ -172,9 +172,9 @@ private slots:
         setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         QSet<int> ids;
-        for (int n = 1; n <= keys::HotKeyBank::SlotCount; ++n)
+        for (int n = 1; n <= app::HotKeyBank::SlotCount; ++n)
             ids.insert(m_bank->slot(n).slotId());
-        QCOMPARE(ids.size(), keys::HotKeyBank::SlotCount);
+        QCOMPARE(ids.size(), app::HotKeyBank::SlotCount);
         QCOMPARE(m_fake->hotKeys.liveIds(), ids);
         m_bank.reset();
         QVERIFY(m_fake->hotKeys.liveIds().isEmpty());

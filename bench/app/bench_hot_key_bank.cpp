@@ -1,7 +1,7 @@
 // Prints how long binding the 100 hot-key slots takes from a catalogue of 10,000 records,
 // with the catalogue read from disk and with it already parsed.
+#include "app/HotKeyBank.h"
 #include "catalogue/MacroCatalogue.h"
-#include "keys/HotKeyBank.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/RuntimeFlags.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     catalogue::MacroCatalogue catalogue(dir.path() + u'/');
     platform::FakePlatform fake;
     runtime::RuntimeFlags flags;
-    keys::HotKeyBank bank(
+    app::HotKeyBank bank(
         fake.hotKeys, fake.keyboard, fake.dialogs, catalogue, flags, [] {}, [](int) {});
 
     QElapsedTimer clock;

@@ -20,7 +20,7 @@ namespace quillet::runtime {
 struct RuntimeFlags;
 }
 
-namespace quillet::keys {
+namespace quillet::app {
 
 // The macro list window's 100 global shortcuts: slot n serves catalogue record n.
 class HotKeyBank : public QObject {
@@ -44,17 +44,17 @@ public:
     void bindHotKeySlots();
 
     // Slot n, 1 to SlotCount.
-    HotKeySlot& slot(int n) { return *m_slots.at(static_cast<std::size_t>(n - 1)); }
+    keys::HotKeySlot& slot(int n) { return *m_slots.at(static_cast<std::size_t>(n - 1)); }
 
     // The handler of every slot's press: drops it while an authoring window is open or a
     // slot's macro is being started, waits until Ctrl, Alt, Shift and the shortcut's own
     // key are up, then runs the slot's macro. An error of the macro is shown in an error
     // box.
-    void hotKeySlotFired(HotKeySlot* sender);
+    void hotKeySlotFired(keys::HotKeySlot* sender);
 
 private:
     bool shortcutHeld(std::uint8_t shortcutKey);
-    int numberOf(const HotKeySlot* sender) const;
+    int numberOf(const keys::HotKeySlot* sender) const;
 
     platform::Keyboard& m_keyboard;
     platform::Dialogs& m_dialogs;
@@ -62,10 +62,10 @@ private:
     runtime::RuntimeFlags& m_flags;
     FillMacroList m_fillMacroList;
     ProcessHotKey m_processHotKey;
-    std::array<std::unique_ptr<HotKeySlot>, SlotCount> m_slots;
+    std::array<std::unique_ptr<keys::HotKeySlot>, SlotCount> m_slots;
 };
 
 // The shortcut a record's HotKey value stands for; a value outside 16 bits is none.
 std::uint16_t shortcutFromRecord(int value);
 
-} // namespace quillet::keys
+} // namespace quillet::app

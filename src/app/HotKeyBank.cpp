@@ -1,4 +1,4 @@
-#include "keys/HotKeyBank.h"
+#include "app/HotKeyBank.h"
 
 #include "catalogue/MacroCatalogue.h"
 #include "keys/KeyRelease.h"
@@ -6,7 +6,7 @@
 #include "platform/Keyboard.h"
 #include "runtime/RuntimeFlags.h"
 
-namespace quillet::keys {
+namespace quillet::app {
 
 std::uint16_t shortcutFromRecord(int value) {
     // A damaged value is no shortcut rather than a cut-down one that takes another key.
@@ -21,9 +21,9 @@ HotKeyBank::HotKeyBank(platform::HotKeys& hotKeys, platform::Keyboard& keyboard,
       m_flags(flags), m_fillMacroList(std::move(fillMacroList)),
       m_processHotKey(std::move(processHotKey)) {
     for (auto& slot : m_slots) {
-        slot = std::make_unique<HotKeySlot>(hotKeys);
-        connect(slot.get(), &HotKeySlot::hotKeyPressed, this,
-                [this](HotKeySlot* sender) { hotKeySlotFired(sender); });
+        slot = std::make_unique<keys::HotKeySlot>(hotKeys);
+        connect(slot.get(), &keys::HotKeySlot::hotKeyPressed, this,
+                [this](keys::HotKeySlot* sender) { hotKeySlotFired(sender); });
     }
 }
 
@@ -44,7 +44,7 @@ void HotKeyBank::bindHotKeySlots() {
     m_fillMacroList();
 }
 
-void HotKeyBank::hotKeySlotFired(HotKeySlot* sender) {
+void HotKeyBank::hotKeySlotFired(keys::HotKeySlot* sender) {
     // Dropped, not queued: this also catches presses that arrive while the wait below
     // or the running macro process events.
     if (m_flags.authoringOpen || m_flags.dispatchBusy)
@@ -61,7 +61,7 @@ void HotKeyBank::hotKeySlotFired(HotKeySlot* sender) {
     platform::reportErrors(m_dialogs, [&] {
         // Until the shortcut's own key is up the display delivers every key to the
         // shortcut's grab: what the macro typed meanwhile would reach no window.
-        waitForKeysReleased([&] { return shortcutHeld(shortcutKey); });
+        keys::waitForKeysReleased([&] { return shortcutHeld(shortcutKey); });
         m_processHotKey(n);
     });
 }
@@ -72,11 +72,11 @@ bool HotKeyBank::shortcutHeld(std::uint8_t shortcutKey) {
            m_keyboard.isKeyDown(shortcutKey);
 }
 
-int HotKeyBank::numberOf(const HotKeySlot* sender) const {
+int HotKeyBank::numberOf(const keys::HotKeySlot* sender) const {
     for (int i = 0; i < SlotCount; ++i)
         if (m_slots[static_cast<std::size_t>(i)].get() == sender)
             return i + 1;
     return 0;
 }
 
-} // namespace quillet::keys
+} // namespace quillet::app
