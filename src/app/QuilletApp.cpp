@@ -8,9 +8,9 @@
 #include "authoring/widgets/TfrmHint.h"
 #include "authoring/widgets/TfrmProperties.h"
 #include "authoring/widgets/TfrmWizard.h"
-#include "journal/JournalControl.h"
 #include "listwin/TfrmMain.h"
 #include "platform/ErrorReport.h"
+#include "platform/JournalControl.h"
 #include "runtime/ScriptInterpreter.h"
 #include "runtime/widgets/TfrmGetVar.h"
 
@@ -48,7 +48,7 @@ QuilletApp::QuilletApp(const platform::Platform& platform, const QString& catalo
     // Every journal failure is shown once, here; the wizard and the properties dialog only
     // set their recording buttons back. The end of a playback, whoever started it, is
     // reported by the wizard's recording pages.
-    QObject::connect(&m_platform.journal, &journal::JournalControl::failed, &m_platform.journal,
+    QObject::connect(&m_platform.journal, &platform::JournalControl::failed, &m_platform.journal,
                      [this](const QString& text) { m_platform.dialogs.showError(text); });
 
     m_terminationSignals = std::make_unique<TerminationSignals>();

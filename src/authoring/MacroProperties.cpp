@@ -5,9 +5,9 @@
 #include "authoring/ScriptEditor.h"
 #include "catalogue/ApplicationValue.h"
 #include "catalogue/MacroCatalogue.h"
-#include "journal/JournalControl.h"
 #include "keys/HotKeySlot.h"
 #include "platform/Dialogs.h"
+#include "platform/JournalControl.h"
 #include "platform/RuntimeError.h"
 #include "runtime/RuntimeFlags.h"
 
@@ -65,14 +65,14 @@ private:
 } // namespace
 
 MacroProperties::MacroProperties(catalogue::MacroCatalogue& catalogue,
-                                 journal::JournalControl& journal, runtime::RuntimeFlags& flags,
+                                 platform::JournalControl& journal, runtime::RuntimeFlags& flags,
                                  platform::Dialogs& dialogs, ScriptEditor& scriptEditor,
                                  keys::HotKeySlot& stopRecordKey, PropertiesActions actions)
     : m_catalogue(catalogue), m_journal(journal), m_flags(flags), m_dialogs(dialogs),
       m_scriptEditor(scriptEditor), m_stopRecordKey(stopRecordKey), m_actions(std::move(actions)) {
     connect(&m_stopRecordKey, &keys::HotKeySlot::hotKeyPressed, this,
             &MacroProperties::stopKeyPressed);
-    connect(&m_journal, &journal::JournalControl::failed, this, &MacroProperties::recordingFailed);
+    connect(&m_journal, &platform::JournalControl::failed, this, &MacroProperties::recordingFailed);
 }
 
 PropertiesFields MacroProperties::formShow(int n) {

@@ -9,15 +9,13 @@
 namespace quillet::catalogue {
 class MacroCatalogue;
 }
-namespace quillet::journal {
-class JournalControl;
-}
 namespace quillet::keys {
 class HotKeySlot;
 }
 namespace quillet::platform {
 class Dialogs;
-}
+class JournalControl;
+} // namespace quillet::platform
 namespace quillet::runtime {
 struct RuntimeFlags;
 }
@@ -76,7 +74,7 @@ public:
 
     // stopRecordKey is the Shift+Ctrl+F12 slot; this dialog enables it while it is open and
     // ends its own recordings when it is pressed.
-    MacroProperties(catalogue::MacroCatalogue& catalogue, journal::JournalControl& journal,
+    MacroProperties(catalogue::MacroCatalogue& catalogue, platform::JournalControl& journal,
                     runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
                     ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
                     PropertiesActions actions = {});
@@ -133,7 +131,7 @@ private:
     void close();
 
     catalogue::MacroCatalogue& m_catalogue;
-    journal::JournalControl& m_journal;
+    platform::JournalControl& m_journal;
     runtime::RuntimeFlags& m_flags;
     platform::Dialogs& m_dialogs;
     ScriptEditor& m_scriptEditor;

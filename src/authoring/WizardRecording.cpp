@@ -1,15 +1,15 @@
 #include "authoring/WizardRecording.h"
 
 #include "authoring/HintPresenter.h"
-#include "journal/JournalControl.h"
 #include "listwin/MacroListActions.h"
+#include "platform/JournalControl.h"
 #include "runtime/RuntimeFlags.h"
 
 namespace quillet::authoring {
 
 using listwin::callIfSet;
 
-WizardRecording::WizardRecording(journal::JournalControl& journal, platform::HotKeys& hotKeys,
+WizardRecording::WizardRecording(platform::JournalControl& journal, platform::HotKeys& hotKeys,
                                  runtime::RuntimeFlags& flags, runtime::FinishReport& finish,
                                  HintPresenter& hints, Hooks hooks)
     : m_journal(journal), m_flags(flags), m_finish(finish), m_hints(hints),
@@ -20,8 +20,8 @@ WizardRecording::WizardRecording(journal::JournalControl& journal, platform::Hot
     m_hkStopRecord.setHotKey(StopRecordHotKey);
     connect(&m_hkStopRecord, &keys::HotKeySlot::hotKeyPressed, this,
             [this] { hkStopRecordHotKey(); });
-    connect(&m_journal, &journal::JournalControl::finished, this, [this] { recorderFinished(); });
-    connect(&m_journal, &journal::JournalControl::failed, this, [this] { recordingFailed(); });
+    connect(&m_journal, &platform::JournalControl::finished, this, [this] { recorderFinished(); });
+    connect(&m_journal, &platform::JournalControl::failed, this, [this] { recordingFailed(); });
 }
 
 void WizardRecording::disablePlayback() {

@@ -7,12 +7,10 @@
 
 #include <functional>
 
-namespace quillet::journal {
-class JournalControl;
-}
 namespace quillet::platform {
 class HotKeys;
-}
+class JournalControl;
+} // namespace quillet::platform
 namespace quillet::runtime {
 class FinishReport;
 struct RuntimeFlags;
@@ -55,7 +53,7 @@ public:
         std::function<bool()> wizardOpen;
     };
 
-    WizardRecording(journal::JournalControl& journal, platform::HotKeys& hotKeys,
+    WizardRecording(platform::JournalControl& journal, platform::HotKeys& hotKeys,
                     runtime::RuntimeFlags& flags, runtime::FinishReport& finish,
                     HintPresenter& hints, Hooks hooks);
 
@@ -100,7 +98,7 @@ private:
     // The page's buttons after its recording stopped: start and play on, stop off.
     void setStoppedButtons(Active page);
 
-    journal::JournalControl& m_journal;
+    platform::JournalControl& m_journal;
     runtime::RuntimeFlags& m_flags;
     runtime::FinishReport& m_finish;
     HintPresenter& m_hints;

@@ -1,9 +1,5 @@
 #pragma once
 
-namespace quillet::journal {
-class JournalControl;
-}
-
 namespace quillet::platform {
 
 class Keyboard;
@@ -11,6 +7,7 @@ class HotKeys;
 class WindowSystem;
 class Shell;
 class Dialogs;
+class JournalControl;
 
 // The desktop services the logic uses, chosen once at start-up: the X11 ones in the
 // program, the fake ones in tests.
@@ -19,7 +16,7 @@ struct Platform {
     HotKeys& hotKeys;
     WindowSystem& windows;
     Shell& shell;
-    journal::JournalControl& journal;
+    JournalControl& journal;
     Dialogs& dialogs;
 };
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/ApplicationValue.h"
 #include "catalogue/MacroCatalogue.h"
-#include "journal/JournalControl.h"
+#include "platform/JournalControl.h"
 #include "platform/RuntimeError.h"
 #include "platform/Shell.h"
 #include "runtime/RuntimeLog.h"
@@ -10,7 +10,7 @@
 namespace quillet::runtime {
 
 MacroDispatcher::MacroDispatcher(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-                                 journal::JournalControl& journal, RuntimeFlags& flags,
+                                 platform::JournalControl& journal, RuntimeFlags& flags,
                                  FinishReport& finish)
     : m_catalogue(catalogue), m_shell(shell), m_journal(journal), m_flags(flags), m_finish(finish) {
 }

@@ -5,12 +5,10 @@
 namespace quillet::catalogue {
 class MacroCatalogue;
 }
-namespace quillet::journal {
-class JournalControl;
-}
 namespace quillet::platform {
+class JournalControl;
 class Shell;
-}
+} // namespace quillet::platform
 
 namespace quillet::runtime {
 
@@ -18,7 +16,7 @@ namespace quillet::runtime {
 class MacroDispatcher {
 public:
     MacroDispatcher(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-                    journal::JournalControl& journal, RuntimeFlags& flags, FinishReport& finish);
+                    platform::JournalControl& journal, RuntimeFlags& flags, FinishReport& finish);
 
     void setScriptRunner(ScriptRunner* runner) { m_scriptRunner = runner; }
 
@@ -31,7 +29,7 @@ private:
 
     catalogue::MacroCatalogue& m_catalogue;
     platform::Shell& m_shell;
-    journal::JournalControl& m_journal;
+    platform::JournalControl& m_journal;
     RuntimeFlags& m_flags;
     FinishReport& m_finish;
     ScriptRunner* m_scriptRunner = nullptr;

@@ -44,7 +44,7 @@ QList<int> recordedKeys(const QString& path) {
 // The wizard on the real display: its journal and the stop hot key are the desktop's.
 struct RealWizard {
     std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
-    std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
+    std::unique_ptr<platform::JournalControl> journal = platform::createX11Journal();
     platform::FakePlatform fake;
     platform::Platform desk{fake.keyboard, *hotKeys, fake.windows,
                             fake.shell,    *journal, fake.dialogs};

@@ -99,8 +99,8 @@ class X11JournalTest : public QObject {
     // Plays file and waits for its end; the finished() arguments come back.
     static QList<bool> playToEnd(platform::x11::X11Journal& player, const QString& file,
                                  bool hiSpeed, int playbacks = 1) {
-        QSignalSpy finished(&player, &journal::JournalControl::finished);
-        QSignalSpy failed(&player, &journal::JournalControl::failed);
+        QSignalSpy finished(&player, &platform::JournalControl::finished);
+        QSignalSpy failed(&player, &platform::JournalControl::failed);
         player.setPlayBackFileName(file);
         player.setHiSpeedPlayBack(hiSpeed);
         for (int i = 0; i < playbacks; ++i)
@@ -140,7 +140,7 @@ private slots:
         typedInto.focus();
 
         platform::x11::X11Journal journal;
-        QSignalSpy failed(&journal, &journal::JournalControl::failed);
+        QSignalSpy failed(&journal, &platform::JournalControl::failed);
         journal.setKeyStrokesOnly(true);
         journal.setRecordFileName(path("keys.dat"));
         journal.startRecording();
@@ -258,7 +258,7 @@ private slots:
             second.push_back(motion(1000 + i % 200, 800 + (i / 200) % 2, 1));
         }
         platform::x11::X11Journal journal;
-        QSignalSpy finished(&journal, &journal::JournalControl::finished);
+        QSignalSpy finished(&journal, &platform::JournalControl::finished);
         moveTo(10, 10);
         desk::InputListener listener;
         journal.setHiSpeedPlayBack(true);
@@ -292,7 +292,7 @@ private slots:
 
         moveTo(880, 700);
         platform::x11::X11Journal journal;
-        QSignalSpy finished(&journal, &journal::JournalControl::finished);
+        QSignalSpy finished(&journal, &platform::JournalControl::finished);
         journal.setPlayBackFileName(file);
         journal.playBack();
         journal.playBack(); // waits its turn, and is cancelled with the running one

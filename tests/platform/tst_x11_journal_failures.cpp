@@ -49,8 +49,8 @@ private slots:
         const QString path = present ? fileWith(QStringLiteral("bad.dat"), bytes)
                                      : m_dir.filePath(QStringLiteral("absent.dat"));
         platform::x11::X11Journal journal;
-        QSignalSpy finished(&journal, &journal::JournalControl::finished);
-        QSignalSpy failed(&journal, &journal::JournalControl::failed);
+        QSignalSpy finished(&journal, &platform::JournalControl::finished);
+        QSignalSpy failed(&journal, &platform::JournalControl::failed);
         journal.setPlayBackFileName(path);
         journal.playBack();
         // Callers set their flags after playBack() returns; the end must come later.
@@ -71,8 +71,8 @@ private slots:
             fileWith(QStringLiteral("good.dat"),
                      "QUILLET JOURNAL\nversion 1\nscreen 9 9\ninput keyboard\nevents 0\nend\n");
         platform::x11::X11Journal journal("no-such-host:77");
-        QSignalSpy finished(&journal, &journal::JournalControl::finished);
-        QSignalSpy failed(&journal, &journal::JournalControl::failed);
+        QSignalSpy finished(&journal, &platform::JournalControl::finished);
+        QSignalSpy failed(&journal, &platform::JournalControl::failed);
         const QStringList files{m_dir.filePath(QStringLiteral("one.dat")), good,
                                 m_dir.filePath(QStringLiteral("two.dat"))};
         for (const QString& file : files) {
@@ -92,7 +92,7 @@ private slots:
 
     void recordingThatCannotStartSaysWhy() {
         platform::x11::X11Journal journal;
-        QSignalSpy failed(&journal, &journal::JournalControl::failed);
+        QSignalSpy failed(&journal, &platform::JournalControl::failed);
         const QString path = m_dir.filePath(QStringLiteral("no/folder/x.dat"));
         journal.setRecordFileName(path);
         journal.startRecording();

@@ -38,7 +38,7 @@ struct ScriptFixture {
                                      : static_cast<runtime::EventClock&>(qtClock)) {
         dispatcher.setScriptRunner(&interpreter);
         // The wizard's handler of the journal's end, as far as scripts are concerned.
-        QObject::connect(&fake.journal, &journal::JournalControl::finished,
+        QObject::connect(&fake.journal, &platform::JournalControl::finished,
                          [this] { flags.playbackDone = true; });
         triggerTimer.setInterval(250);
         triggerTimer.start();

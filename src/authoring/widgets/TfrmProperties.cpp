@@ -58,7 +58,7 @@ QLabel* addPicture(QWidget* parent, const QString& objectName, int icon) {
 } // namespace
 
 TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
-                               journal::JournalControl& journal, runtime::RuntimeFlags& flags,
+                               platform::JournalControl& journal, runtime::RuntimeFlags& flags,
                                platform::Dialogs& dialogs, platform::Keyboard& keyboard,
                                ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
                                PropertiesActions actions, QWidget* parent)

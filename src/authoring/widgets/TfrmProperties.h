@@ -27,7 +27,7 @@ class TfrmProperties : public QDialog {
     Q_OBJECT
 public:
     // keyboard names the shortcut keys; stopRecordKey is the wizard's Shift+Ctrl+F12 slot.
-    TfrmProperties(catalogue::MacroCatalogue& catalogue, journal::JournalControl& journal,
+    TfrmProperties(catalogue::MacroCatalogue& catalogue, platform::JournalControl& journal,
                    runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
                    platform::Keyboard& keyboard, ScriptEditor& scriptEditor,
                    keys::HotKeySlot& stopRecordKey, PropertiesActions actions = {},

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "journal/JournalControl.h"
+#include "platform/JournalControl.h"
 
 #include <QStringList>
 
 namespace quillet::platform {
 
 // Records each call with the settings it saw; tests end playbacks with finish().
-class FakeJournal : public journal::JournalControl {
+class FakeJournal : public JournalControl {
     Q_OBJECT
 public:
     using JournalControl::JournalControl;

@@ -12,11 +12,9 @@
 
 #include <memory>
 
-namespace quillet::journal {
-class JournalControl;
-}
-
 namespace quillet::platform {
+
+class JournalControl;
 
 // Every service of one X display. The synthesized keys and the window search share one
 // connection, read from the Qt event loop; the hot keys and the journal open their own.
@@ -44,7 +42,7 @@ private:
     DesktopShell m_shell;
     X11Keyboard m_keyboard;
     X11WindowSystem m_windows;
-    std::unique_ptr<journal::JournalControl> m_journal;
+    std::unique_ptr<JournalControl> m_journal;
 };
 
 } // namespace quillet::platform

@@ -119,7 +119,7 @@ void X11Journal::playbackEnded(bool userCancel) {
 
 namespace quillet::platform {
 
-std::unique_ptr<journal::JournalControl> createX11Journal() {
+std::unique_ptr<JournalControl> createX11Journal() {
     return std::make_unique<x11::X11Journal>();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "journal/JournalControl.h"
 #include "journal/JournalFormat.h"
+#include "platform/JournalControl.h"
 
 #include <QByteArray>
 
@@ -24,7 +24,7 @@ class X11Recorder;
 // running playback and every waiting one (each reports a user cancel), because the user
 // wants the input to stop. Each playback takes its file and speed as they were at the
 // call. Starting a recording while one runs ends that one first, with its file written.
-class X11Journal : public journal::JournalControl {
+class X11Journal : public JournalControl {
     Q_OBJECT
 public:
     // display names the X display; empty means the default one.
@@ -61,6 +61,6 @@ private:
 namespace quillet::platform {
 
 // The program's journal control for the X11 desktop, on the default display.
-std::unique_ptr<journal::JournalControl> createX11Journal();
+std::unique_ptr<JournalControl> createX11Journal();
 
 } // namespace quillet::platform

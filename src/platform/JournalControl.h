@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace quillet::journal {
+namespace quillet::platform {
 
 // The recorder/player of keyboard and mouse activity. One instance serves the whole
 // program; its settings keep their values between uses.
@@ -56,4 +56,4 @@ private:
     std::uint16_t m_stopKeys = 0;
 };
 
-} // namespace quillet::journal
+} // namespace quillet::platform
