@@ -5,6 +5,7 @@
 #include "app/TrayMenu.h"
 #include "app/WindowPosition.h"
 #include "catalogue/MacroCatalogue.h"
+#include "common/CallIfSet.h"
 #include "listwin/TfrmMain.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ TQuillet::TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
       m_listWindow(listWindow),
       m_logic(catalogue, shell, dialogs, std::move(help),
               TrayActions{[this](bool activate) { openListWindow(activate); },
-                          [this] { listwin::callIfSet(m_listWindow.actions().printMacroList); },
+                          [this] { common::callIfSet(m_listWindow.actions().printMacroList); },
                           [this] { showAbout(); }, [this] { savePosition(); },
                           std::move(terminate)}) {
     setObjectName(QStringLiteral("Quillet"));
@@ -102,7 +103,7 @@ void TQuillet::doCommandLine(const QStringList& arguments) {
 
 void TQuillet::playbackTimerTimer() {
     if (m_commandLine.shouldTerminate())
-        listwin::callIfSet(m_logic.actions().terminate);
+        common::callIfSet(m_logic.actions().terminate);
 }
 
 void TQuillet::setPosition() {

@@ -2,13 +2,13 @@
 
 #include "app/ProductInfo.h"
 #include "catalogue/MacroCatalogue.h"
-#include "listwin/MacroListActions.h"
+#include "common/CallIfSet.h"
 #include "platform/ErrorReport.h"
 #include "platform/Shell.h"
 
 namespace quillet::app {
 
-using listwin::callIfSet;
+using common::callIfSet;
 
 TrayLogic::TrayLogic(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
                      platform::Dialogs& dialogs, HelpPages help, TrayActions actions)

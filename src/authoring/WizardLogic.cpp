@@ -2,8 +2,8 @@
 
 #include "authoring/AuthoringMessages.h"
 #include "authoring/NewMacro.h"
-#include "listwin/MacroListActions.h"
-#include "listwin/ShortcutText.h"
+#include "common/CallIfSet.h"
+#include "common/ShortcutText.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "runtime/RuntimeFlags.h"
@@ -15,7 +15,7 @@
 namespace quillet::authoring {
 
 using catalogue::MacroType;
-using listwin::callIfSet;
+using common::callIfSet;
 
 WizardLogic::WizardLogic(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFlags& flags,
                          platform::Platform platform, runtime::FinishReport& finish,
@@ -196,7 +196,7 @@ void WizardLogic::fillSummary() {
     }
     m_summary.shortcut = m_fields.hotKey == 0
                              ? QStringLiteral("None")
-                             : listwin::shortcutDisplayText(m_fields.hotKey, m_platform.keyboard);
+                             : common::shortcutDisplayText(m_fields.hotKey, m_platform.keyboard);
     m_summary.trigger = m_fields.trigger.isEmpty() ? QStringLiteral("None") : m_fields.trigger;
 }
 

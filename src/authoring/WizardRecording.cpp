@@ -1,13 +1,13 @@
 #include "authoring/WizardRecording.h"
 
 #include "authoring/HintPresenter.h"
-#include "listwin/MacroListActions.h"
+#include "common/CallIfSet.h"
 #include "platform/JournalControl.h"
 #include "runtime/RuntimeFlags.h"
 
 namespace quillet::authoring {
 
-using listwin::callIfSet;
+using common::callIfSet;
 
 WizardRecording::WizardRecording(platform::JournalControl& journal, platform::HotKeys& hotKeys,
                                  runtime::RuntimeFlags& flags, runtime::FinishReport& finish,

@@ -29,10 +29,4 @@ struct MacroListActions {
     std::function<void()> quitApplication;
 };
 
-// Calls action with args when it is set.
-template <typename Action, typename... Args> void callIfSet(const Action& action, Args... args) {
-    if (action)
-        action(args...);
-}
-
 } // namespace quillet::listwin

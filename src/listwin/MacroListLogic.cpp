@@ -1,5 +1,6 @@
 #include "listwin/MacroListLogic.h"
 
+#include "common/CallIfSet.h"
 #include "listwin/MacroDeletion.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
@@ -7,6 +8,8 @@
 #include <algorithm>
 
 namespace quillet::listwin {
+
+using common::callIfSet;
 
 QString staleListMessage() {
     return QStringLiteral("The list of macros was changed by another program and has been "

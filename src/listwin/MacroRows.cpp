@@ -1,7 +1,7 @@
 #include "listwin/MacroRows.h"
 
 #include "catalogue/MacroCatalogue.h"
-#include "listwin/ShortcutText.h"
+#include "common/ShortcutText.h"
 
 namespace quillet::listwin {
 
@@ -55,7 +55,7 @@ QList<MacroRow> readMacroRows(catalogue::MacroCatalogue& catalogue, platform::Ke
         row.icon = iconOfType(catalogue.readRecordInt(n, catalogue::keys::Type, 1));
         row.caption = captionOf(catalogue, n);
         const int hotKey = catalogue.readRecordInt(n, catalogue::keys::HotKey, 0);
-        row.shortcut = shortcutDisplayText(static_cast<std::uint16_t>(hotKey), keyboard);
+        row.shortcut = common::shortcutDisplayText(static_cast<std::uint16_t>(hotKey), keyboard);
         row.trigger = catalogue.readRecord(n, catalogue::keys::Trigger, QString());
         rows.append(row);
     }

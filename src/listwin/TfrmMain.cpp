@@ -1,10 +1,11 @@
 #include "listwin/TfrmMain.h"
 
+#include "common/CallIfSet.h"
+#include "common/ShortcutText.h"
+#include "common/widgets/HelpKeyFilter.h"
+#include "common/widgets/RowIcons.h"
 #include "listwin/Banner.h"
-#include "listwin/HelpKeyFilter.h"
 #include "listwin/MacroListView.h"
-#include "listwin/RowIcons.h"
-#include "listwin/ShortcutText.h"
 #include "platform/ErrorReport.h"
 #include "runtime/WindowTriggerPoll.h"
 
@@ -62,7 +63,7 @@ int captionWidth(const QPushButton* button) {
 int widestShortcutText(const QFontMetrics& metrics, platform::Keyboard& keyboard) {
     int widest = 0;
     for (int key = 1; key <= 0xFF; ++key)
-        widest = std::max(widest, metrics.horizontalAdvance(shortcutDisplayText(
+        widest = std::max(widest, metrics.horizontalAdvance(common::shortcutDisplayText(
                                       static_cast<std::uint16_t>(0xE000 | key), keyboard)));
     return widest;
 }
@@ -86,7 +87,8 @@ TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& key
                    platform::Dialogs& dialogs, runtime::WindowTriggerPoll& triggers,
                    MacroListActions actions, QWidget* parent)
     : QWidget(parent), m_logic(catalogue, keyboard, dialogs, std::move(actions)),
-      m_dialogs(dialogs), m_triggers(triggers), m_icons{rowIcon(0), rowIcon(1), rowIcon(2)} {
+      m_dialogs(dialogs),
+      m_triggers(triggers), m_icons{common::rowIcon(0), common::rowIcon(1), common::rowIcon(2)} {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velmora Quillet"));
     buildControls(keyboard);
@@ -95,7 +97,7 @@ TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& key
            kClientHeight);
     move(-2000, -2000); // off the screen until start-up or the tray places it
     placeControls();
-    new HelpKeyFilter(this, [this] { m_logic.cmdHelpClick(); });
+    new common::HelpKeyFilter(this, [this] { m_logic.cmdHelpClick(); });
 
     connect(&m_logic, &MacroListLogic::rowsChanged, this, &TfrmMain::showRows);
     connect(&m_logic, &MacroListLogic::commandsChanged, this, &TfrmMain::showCommands);
@@ -230,7 +232,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 void TfrmMain::formCreate() {
     platform::reportErrors(m_dialogs, [this] { m_logic.fillMacroList(); });
-    platform::reportErrors(m_dialogs, [this] { callIfSet(m_logic.actions().bindHotKeySlots); });
+    platform::reportErrors(m_dialogs,
+                           [this] { common::callIfSet(m_logic.actions().bindHotKeySlots); });
     platform::reportErrors(m_dialogs, [this] { m_triggers.start(); });
 }
 

@@ -1,5 +1,5 @@
+#include "common/ShortcutText.h"
 #include "listwin/MacroRows.h"
-#include "listwin/ShortcutText.h"
 #include "platform/fake/FakeKeyboard.h"
 
 #include <QTest>
@@ -47,7 +47,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, text);
         platform::FakeKeyboard keyboard;
-        QCOMPARE(listwin::shortcutDisplayText(static_cast<std::uint16_t>(value), keyboard), text);
+        QCOMPARE(common::shortcutDisplayText(static_cast<std::uint16_t>(value), keyboard), text);
     }
 
     void kindsOfMacro_data() {

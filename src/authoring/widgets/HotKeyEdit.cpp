@@ -1,8 +1,8 @@
 #include "authoring/widgets/HotKeyEdit.h"
 
 #include "authoring/HotKeyEntry.h"
+#include "common/ShortcutText.h"
 #include "keys/HotKeySlot.h"
-#include "listwin/ShortcutText.h"
 
 #include <QKeyEvent>
 
@@ -43,7 +43,7 @@ void HotKeyEdit::showValue() {
         setText(QStringLiteral("None"));
         return;
     }
-    const QString text = listwin::shortcutDisplayText(m_hotKey, m_keyboard);
+    const QString text = common::shortcutDisplayText(m_hotKey, m_keyboard);
     setText(text.isEmpty() ? modifiersText(m_hotKey & keys::ShortcutModifiers) +
                                  QStringLiteral("Key %1").arg(m_hotKey & 0xFF)
                            : text);

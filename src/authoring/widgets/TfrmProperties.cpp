@@ -5,8 +5,8 @@
 #include "authoring/widgets/HotKeyEdit.h"
 #include "authoring/widgets/ScratchArea.h"
 #include "authoring/widgets/WindowShowing.h"
-#include "listwin/HelpKeyFilter.h"
-#include "listwin/RowIcons.h"
+#include "common/widgets/HelpKeyFilter.h"
+#include "common/widgets/RowIcons.h"
 #include "runtime/widgets/WindowCentring.h"
 
 #include <QCloseEvent>
@@ -51,7 +51,7 @@ QPushButton* addButton(QWidget* parent, const QString& objectName, const QString
 // The picture of a macro kind: the list's icon of that kind, drawn larger.
 QLabel* addPicture(QWidget* parent, const QString& objectName, int icon) {
     QLabel* picture = addLabel(parent, {}, {8, 8, 32, 32}, objectName);
-    picture->setPixmap(listwin::rowIcon(icon).pixmap(16, 16).scaled(32, 32));
+    picture->setPixmap(common::rowIcon(icon).pixmap(16, 16).scaled(32, 32));
     return picture;
 }
 
@@ -71,7 +71,7 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
     HotKey1 = new HotKeyEdit(keyboard, this);
     buildControls();
     // F1 released anywhere in the dialog opens the help.
-    new listwin::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });
+    new common::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });
 
     connect(&m_logic, &MacroProperties::buttonsChanged, this, &TfrmProperties::showButtons);
     connect(&m_logic, &MacroProperties::visibilityRequested, this,

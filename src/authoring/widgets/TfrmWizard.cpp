@@ -8,7 +8,7 @@
 #include "authoring/widgets/ScriptMarker.h"
 #include "authoring/widgets/WindowShowing.h"
 #include "authoring/widgets/WizardPages.h"
-#include "listwin/HelpKeyFilter.h"
+#include "common/widgets/HelpKeyFilter.h"
 #include "runtime/widgets/WindowCentring.h"
 
 #include <QCloseEvent>
@@ -81,7 +81,7 @@ TfrmWizard::TfrmWizard(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFla
     m_pages->pnlManualKeys->marker()->setContext([this] { return m_logic.scriptCheckContext(); });
     m_chooseFile = [this] { return chooseProgramFile(this); };
     m_chooseFolder = [this] { return chooseFolder(this); };
-    new listwin::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });
+    new common::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });
     showState();
     setFixedSize(sizeHint().expandedTo(QSize(560, 400)));
 }

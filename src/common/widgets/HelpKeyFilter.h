@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace quillet::listwin {
+namespace quillet::common {
 
 // Calls help when F1 is released anywhere in a window: key releases reach the filter
 // before the window's controls, wherever the focus is. Controls must exist when it is made.
@@ -24,4 +24,4 @@ private:
     std::function<void()> m_help;
 };
 
-} // namespace quillet::listwin
+} // namespace quillet::common

@@ -1,10 +1,10 @@
-#include "listwin/RowIcons.h"
+#include "common/widgets/RowIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace quillet::listwin {
+namespace quillet::common {
 
 namespace {
 
@@ -67,4 +67,4 @@ QIcon rowIcon(int index) {
     return QIcon(pixmap);
 }
 
-} // namespace quillet::listwin
+} // namespace quillet::common

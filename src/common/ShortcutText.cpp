@@ -1,11 +1,11 @@
-#include "listwin/ShortcutText.h"
+#include "common/ShortcutText.h"
 
 #include "keys/HotKeySlot.h"
 #include "platform/Keyboard.h"
 
 #include <array>
 
-namespace quillet::listwin {
+namespace quillet::common {
 
 namespace {
 
@@ -60,4 +60,4 @@ QString shortcutDisplayText(std::uint16_t value, platform::Keyboard& keyboard) {
     return text + key;
 }
 
-} // namespace quillet::listwin
+} // namespace quillet::common

@@ -8,7 +8,7 @@ namespace quillet::platform {
 class Keyboard;
 }
 
-namespace quillet::listwin {
+namespace quillet::common {
 
 // The text a 16-bit shortcut value is shown as: "Shift+", "Ctrl+", "Alt+" as its bits say,
 // then the name of the key in the low byte. Empty when the key has no name (0 included).
@@ -16,4 +16,4 @@ namespace quillet::listwin {
 // single character.
 QString shortcutDisplayText(std::uint16_t value, platform::Keyboard& keyboard);
 
-} // namespace quillet::listwin
+} // namespace quillet::common

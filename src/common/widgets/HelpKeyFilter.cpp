@@ -1,9 +1,9 @@
-#include "listwin/HelpKeyFilter.h"
+#include "common/widgets/HelpKeyFilter.h"
 
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace quillet::listwin {
+namespace quillet::common {
 
 HelpKeyFilter::HelpKeyFilter(QWidget* window, std::function<void()> help)
     : QObject(window), m_help(std::move(help)) {
@@ -28,4 +28,4 @@ bool HelpKeyFilter::eventFilter(QObject*, QEvent* event) {
     return true; // seen once, not again by the parents it would travel to
 }
 
-} // namespace quillet::listwin
+} // namespace quillet::common
