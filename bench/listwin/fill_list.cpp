@@ -2,7 +2,7 @@
 // records: filling the list (catalogue reads and widget rows) and emptying every
 // FoundHandle in one write.
 #include "catalogue/MacroCatalogue.h"
-#include "listwin/TfrmMain.h"
+#include "listwin/widgets/TfrmMain.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/WindowTriggerPoll.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/HelpPages.h"
-#include "app/QuilletApp.h"
-#include "app/TQuillet.h"
+#include "app/widgets/QuilletApp.h"
+#include "app/widgets/TQuillet.h"
 #include "catalogue/MacroCatalogue.h"
-#include "listwin/TfrmMain.h"
+#include "listwin/widgets/TfrmMain.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QAction>

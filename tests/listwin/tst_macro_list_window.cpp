@@ -1,5 +1,5 @@
 #include "catalogue/MacroCatalogue.h"
-#include "listwin/TfrmMain.h"
+#include "listwin/widgets/TfrmMain.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/WindowTriggerPoll.h"
 #include "support/FileWritesFail.h"

@@ -1,5 +1,5 @@
-#include "listwin/MacroListPrinter.h"
 #include "listwin/PrintedList.h"
+#include "listwin/widgets/MacroListPrinter.h"
 #include "platform/fake/FakeDialogs.h"
 
 #include <QApplication>

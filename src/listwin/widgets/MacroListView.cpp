@@ -1,4 +1,4 @@
-#include "listwin/MacroListView.h"
+#include "listwin/widgets/MacroListView.h"
 
 #include <QMouseEvent>
 

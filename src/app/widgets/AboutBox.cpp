@@ -1,4 +1,4 @@
-#include "app/AboutBox.h"
+#include "app/widgets/AboutBox.h"
 
 #include "app/ProductInfo.h"
 

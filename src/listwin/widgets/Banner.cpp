@@ -1,4 +1,4 @@
-#include "listwin/Banner.h"
+#include "listwin/widgets/Banner.h"
 
 #include <QLinearGradient>
 #include <QPainter>

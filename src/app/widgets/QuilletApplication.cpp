@@ -1,4 +1,4 @@
-#include "app/QuilletApplication.h"
+#include "app/widgets/QuilletApplication.h"
 
 #include "platform/Dialogs.h"
 #include "platform/RuntimeError.h"

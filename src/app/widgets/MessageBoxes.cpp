@@ -1,4 +1,4 @@
-#include "app/MessageBoxes.h"
+#include "app/widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
-#include "listwin/TfrmMain.h"
+#include "listwin/widgets/TfrmMain.h"
 
 #include "common/CallIfSet.h"
 #include "common/ShortcutText.h"
 #include "common/widgets/HelpKeyFilter.h"
 #include "common/widgets/RowIcons.h"
-#include "listwin/Banner.h"
-#include "listwin/MacroListView.h"
+#include "listwin/widgets/Banner.h"
+#include "listwin/widgets/MacroListView.h"
 #include "platform/ErrorReport.h"
 #include "runtime/WindowTriggerPoll.h"
 

@@ -1,7 +1,7 @@
-#include "listwin/MacroListPrinter.h"
+#include "listwin/widgets/MacroListPrinter.h"
 
 #include "listwin/PrintedList.h"
-#include "listwin/TextPagePainter.h"
+#include "listwin/widgets/TextPagePainter.h"
 #include "platform/Dialogs.h"
 
 #include <QPrintDialog>

@@ -1,4 +1,4 @@
-#include "listwin/TextPagePainter.h"
+#include "listwin/widgets/TextPagePainter.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,12 +1,12 @@
-#include "app/TQuillet.h"
+#include "app/widgets/TQuillet.h"
 
-#include "app/AboutBox.h"
 #include "app/CommandLine.h"
 #include "app/TrayMenu.h"
 #include "app/WindowPosition.h"
+#include "app/widgets/AboutBox.h"
 #include "catalogue/MacroCatalogue.h"
 #include "common/CallIfSet.h"
-#include "listwin/TfrmMain.h"
+#include "listwin/widgets/TfrmMain.h"
 
 #include <QApplication>
 #include <QCloseEvent>
