@@ -50,6 +50,10 @@ QString shortcutDisplayText(std::uint16_t value, platform::Keyboard& keyboard) {
     const QString key = keyNameOf(static_cast<std::uint8_t>(value & 0xFF), keyboard);
     if (key.isEmpty())
         return {};
+    return shortcutModifiersText(value) + key;
+}
+
+QString shortcutModifiersText(std::uint16_t value) {
     QString text;
     if (value & keys::ShortcutShift)
         text += QStringLiteral("Shift+");
@@ -57,7 +61,7 @@ QString shortcutDisplayText(std::uint16_t value, platform::Keyboard& keyboard) {
         text += QStringLiteral("Ctrl+");
     if (value & keys::ShortcutAlt)
         text += QStringLiteral("Alt+");
-    return text + key;
+    return text;
 }
 
 } // namespace quillet::common

@@ -15,5 +15,7 @@ namespace quillet::common {
 // Keys without a fixed name take the one the keyboard layout gives them, provided it is a
 // single character.
 QString shortcutDisplayText(std::uint16_t value, platform::Keyboard& keyboard);
+// "Shift+", "Ctrl+", "Alt+" as the modifier bits of a shortcut value say, in that order.
+QString shortcutModifiersText(std::uint16_t value);
 
 } // namespace quillet::common

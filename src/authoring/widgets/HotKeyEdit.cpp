@@ -2,26 +2,10 @@
 
 #include "authoring/HotKeyEntry.h"
 #include "common/ShortcutText.h"
-#include "keys/HotKeySlot.h"
 
 #include <QKeyEvent>
 
 namespace quillet::authoring {
-
-namespace {
-
-QString modifiersText(std::uint16_t bits) {
-    QString text;
-    if (bits & keys::ShortcutShift)
-        text += QStringLiteral("Shift+");
-    if (bits & keys::ShortcutCtrl)
-        text += QStringLiteral("Ctrl+");
-    if (bits & keys::ShortcutAlt)
-        text += QStringLiteral("Alt+");
-    return text;
-}
-
-} // namespace
 
 HotKeyEdit::HotKeyEdit(platform::Keyboard& keyboard, QWidget* parent)
     : QLineEdit(parent), m_keyboard(keyboard) {
@@ -44,7 +28,7 @@ void HotKeyEdit::showValue() {
         return;
     }
     const QString text = common::shortcutDisplayText(m_hotKey, m_keyboard);
-    setText(text.isEmpty() ? modifiersText(m_hotKey & keys::ShortcutModifiers) +
+    setText(text.isEmpty() ? common::shortcutModifiersText(m_hotKey) +
                                  QStringLiteral("Key %1").arg(m_hotKey & 0xFF)
                            : text);
 }
@@ -72,7 +56,7 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event) {
         setHotKey(0);
         break;
     case HotKeyPress::Effect::Modifiers:
-        setText(modifiersText(press.value));
+        setText(common::shortcutModifiersText(press.value));
         break;
     case HotKeyPress::Effect::Ignore:
         showValue();
