@@ -5,6 +5,7 @@
 #include "authoring/ScriptEditor.h"
 #include "catalogue/ApplicationValue.h"
 #include "catalogue/MacroCatalogue.h"
+#include "common/ProgramActions.h"
 #include "journal/JournalControl.h"
 #include "keys/HotKeySlot.h"
 #include "platform/Dialogs.h"
@@ -67,9 +68,10 @@ private:
 MacroProperties::MacroProperties(catalogue::MacroCatalogue& catalogue,
                                  journal::JournalControl& journal, runtime::RuntimeFlags& flags,
                                  platform::Dialogs& dialogs, ScriptEditor& scriptEditor,
-                                 keys::HotKeySlot& stopRecordKey, PropertiesActions actions)
+                                 keys::HotKeySlot& stopRecordKey,
+                                 const common::ProgramActions& actions)
     : m_catalogue(catalogue), m_journal(journal), m_flags(flags), m_dialogs(dialogs),
-      m_scriptEditor(scriptEditor), m_stopRecordKey(stopRecordKey), m_actions(std::move(actions)) {
+      m_scriptEditor(scriptEditor), m_stopRecordKey(stopRecordKey), m_actions(actions) {
     connect(&m_stopRecordKey, &keys::HotKeySlot::hotKeyPressed, this,
             &MacroProperties::stopKeyPressed);
     connect(&m_journal, &journal::JournalControl::failed, this, &MacroProperties::recordingFailed);

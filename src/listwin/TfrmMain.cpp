@@ -84,8 +84,8 @@ QAction* makeAction(QMenu* menu, const char* objectName, const char* caption) {
 
 TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
                    platform::Dialogs& dialogs, runtime::WindowTriggerPoll& triggers,
-                   MacroListActions actions, QWidget* parent)
-    : QWidget(parent), m_logic(catalogue, keyboard, dialogs, std::move(actions)),
+                   const common::ProgramActions& actions, QWidget* parent)
+    : QWidget(parent), m_logic(catalogue, keyboard, dialogs, actions), m_actions(actions),
       m_dialogs(dialogs), m_triggers(triggers), m_icons{rowIcon(0), rowIcon(1), rowIcon(2)} {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velmora Quillet"));
@@ -230,7 +230,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 void TfrmMain::formCreate() {
     platform::reportErrors(m_dialogs, [this] { m_logic.fillMacroList(); });
-    platform::reportErrors(m_dialogs, [this] { callIfSet(m_logic.actions().bindHotKeySlots); });
+    platform::reportErrors(m_dialogs, [this] { callIfSet(m_actions.bindHotKeySlots); });
     platform::reportErrors(m_dialogs, [this] { m_triggers.start(); });
 }
 

@@ -61,10 +61,10 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
                                journal::JournalControl& journal, runtime::RuntimeFlags& flags,
                                platform::Dialogs& dialogs, platform::Keyboard& keyboard,
                                ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
-                               PropertiesActions actions, QWidget* parent)
+                               const common::ProgramActions& actions, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_logic(catalogue, journal, flags, dialogs, scriptEditor, stopRecordKey, std::move(actions)) {
+      m_logic(catalogue, journal, flags, dialogs, scriptEditor, stopRecordKey, actions) {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("Macro Properties"));
     setFixedSize(358, 392);

@@ -30,7 +30,7 @@ public:
     TfrmProperties(catalogue::MacroCatalogue& catalogue, journal::JournalControl& journal,
                    runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
                    platform::Keyboard& keyboard, ScriptEditor& scriptEditor,
-                   keys::HotKeySlot& stopRecordKey, PropertiesActions actions = {},
+                   keys::HotKeySlot& stopRecordKey, const common::ProgramActions& actions,
                    QWidget* parent = nullptr);
 
     MacroProperties& logic() { return m_logic; }
