@@ -73,12 +73,13 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
     // F1 released anywhere in the dialog opens the help.
     new listwin::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });
 
-    connect(&m_logic, &MacroProperties::buttonsChanged, this, &TfrmProperties::showButtons);
-    connect(&m_logic, &MacroProperties::visibilityRequested, this,
+    connect(&m_logic, &MacroPropertiesLogic::buttonsChanged, this, &TfrmProperties::showButtons);
+    connect(&m_logic, &MacroPropertiesLogic::visibilityRequested, this,
             [this](bool visible) { setWindowShown(this, visible); });
-    connect(&m_logic, &MacroProperties::closed, this, &TfrmProperties::formClosed);
+    connect(&m_logic, &MacroPropertiesLogic::closed, this, &TfrmProperties::formClosed);
     connect(Button2, &QPushButton::clicked, this, &TfrmProperties::Button1Click);
-    connect(cmdCancelProps, &QPushButton::clicked, &m_logic, &MacroProperties::cmdCancelPropsClick);
+    connect(cmdCancelProps, &QPushButton::clicked, &m_logic,
+            &MacroPropertiesLogic::cmdCancelPropsClick);
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { browseProgramFile(edtFileName); });
     connect(cmdStartIn, &QPushButton::clicked, this, [this] { browseFolder(edtStartIn); });
     connect(cmdRecord, &QPushButton::clicked, this, [this] {
@@ -287,14 +288,14 @@ void TfrmProperties::formClosed() {
 
 void TfrmProperties::Button1Click() {
     switch (m_logic.button1Click(fields())) {
-    case MacroProperties::After::FocusName:
+    case MacroPropertiesLogic::After::FocusName:
         edtMacroName->setFocus();
         break;
-    case MacroProperties::After::FocusBrowse:
+    case MacroPropertiesLogic::After::FocusBrowse:
         cmdBrowse->setFocus();
         break;
-    case MacroProperties::After::Closed:
-    case MacroProperties::After::StayOpen:
+    case MacroPropertiesLogic::After::Closed:
+    case MacroPropertiesLogic::After::StayOpen:
         break;
     }
 }

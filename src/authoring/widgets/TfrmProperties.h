@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authoring/MacroProperties.h"
+#include "authoring/MacroPropertiesLogic.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ class HotKeyEdit;
 
 // The macro properties dialog: name, shortcut and window trigger of a macro, with the
 // program of an application macro, a new recording of a journal macro or the script of an
-// advanced macro. What it does lives in MacroProperties.
+// advanced macro. What it does lives in MacroPropertiesLogic.
 class TfrmProperties : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
                    keys::HotKeySlot& stopRecordKey, const common::ProgramActions& actions,
                    QWidget* parent = nullptr);
 
-    MacroProperties& logic() { return m_logic; }
+    MacroPropertiesLogic& logic() { return m_logic; }
 
     // Shows the properties of record n modally and returns when the dialog has closed.
     void showProperties(int n);
@@ -55,7 +55,7 @@ private:
 
     void Button1Click();
 
-    MacroProperties m_logic;
+    MacroPropertiesLogic m_logic;
     QEventLoop* m_loop = nullptr;
 
     QLabel* imgStartApp;

@@ -59,7 +59,7 @@ struct PropertiesButtons {
 // Names are checked before anything is written or the script editor saves: a name that
 // cannot name a file, the scratch name "~temp" for a journal macro, and the name of
 // another macro are refused, because each would make two things share one file.
-class MacroProperties : public QObject {
+class MacroPropertiesLogic : public QObject {
     Q_OBJECT
 public:
     // Where the focus goes after OK.
@@ -67,10 +67,10 @@ public:
 
     // stopRecordKey is the Shift+Ctrl+F12 slot; this dialog enables it while it is open and
     // ends its own recordings when it is pressed.
-    MacroProperties(catalogue::MacroCatalogue& catalogue, journal::JournalControl& journal,
-                    runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
-                    ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
-                    const common::ProgramActions& actions);
+    MacroPropertiesLogic(catalogue::MacroCatalogue& catalogue, journal::JournalControl& journal,
+                         runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
+                         ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
+                         const common::ProgramActions& actions);
 
     // Opens the dialog for record n: returns the fields to show. kind() tells which
     // kind-specific controls to show.
