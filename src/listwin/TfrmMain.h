@@ -63,15 +63,15 @@ private:
     runtime::WindowTriggerPoll& m_triggers;
     std::array<QIcon, 3> m_icons;
 
-    Banner* m_banner = nullptr;
-    MacroListView* m_list = nullptr;
+    Banner* m_imgBanner = nullptr;
+    MacroListView* m_lvMacro = nullptr;
     QPushButton* m_cmdHelp = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdProperties = nullptr;
     QPushButton* m_cmdDeleteMacro = nullptr;
     QPushButton* m_cmdClose = nullptr;
     QStatusBar* m_status = nullptr;
-    QMenu* m_popup = nullptr;
+    QMenu* m_popupMenu = nullptr;
     QAction* m_mnuDelete = nullptr;
     QAction* m_mnuProperties = nullptr;
     QMenu* m_mnuCreateShortcut = nullptr;
