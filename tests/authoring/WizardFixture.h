@@ -15,7 +15,7 @@
 namespace quillet::testing {
 
 // The wizard window on the fake platform with a catalogue in a temporary folder; the
-// services it calls record what they were asked.
+// program actions it calls record what they were asked.
 struct WizardFixture {
     WizardFixture() {
         steps.hints = &hints;
