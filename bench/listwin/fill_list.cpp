@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     }
     platform::FakePlatform fake;
     runtime::WindowTriggerPoll triggers(catalogue, fake.windows, fake.dialogs, [](int) {});
-    listwin::TfrmMain window(catalogue, fake.keyboard, fake.dialogs, triggers);
+    const common::ProgramActions none;
+    listwin::TfrmMain window(catalogue, fake.keyboard, fake.dialogs, triggers, none);
 
     QElapsedTimer clock;
     clock.start();

@@ -3,6 +3,7 @@
 #include "app/ProductInfo.h"
 #include "catalogue/MacroCatalogue.h"
 #include "common/CallIfSet.h"
+#include "common/ProgramActions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Shell.h"
 
@@ -11,9 +12,10 @@ namespace quillet::app {
 using common::callIfSet;
 
 TrayLogic::TrayLogic(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-                     platform::Dialogs& dialogs, HelpPages help, TrayActions actions)
+                     platform::Dialogs& dialogs, HelpPages help,
+                     const common::ProgramActions& actions, Hooks hooks)
     : m_catalogue(catalogue), m_shell(shell), m_dialogs(dialogs), m_help(std::move(help)),
-      m_actions(std::move(actions)) {}
+      m_actions(actions), m_hooks(std::move(hooks)) {}
 
 void TrayLogic::enableOpen() {
     if (m_openEnabled)
@@ -36,12 +38,12 @@ void TrayLogic::setHintsTicked(bool ticked) {
 
 void TrayLogic::open1Click() {
     if (m_openEnabled)
-        callIfSet(m_actions.openListWindow, false);
+        callIfSet(m_hooks.openListWindow, false);
 }
 
 void TrayLogic::trayIcon1DblClick() {
     if (m_openEnabled)
-        callIfSet(m_actions.openListWindow, true);
+        callIfSet(m_hooks.openListWindow, true);
 }
 
 void TrayLogic::mnuPrintMacrosClick() {
@@ -71,7 +73,7 @@ void TrayLogic::n5Click() {
 }
 
 void TrayLogic::n3Click() {
-    callIfSet(m_actions.showAbout);
+    callIfSet(m_hooks.showAbout);
 }
 
 void TrayLogic::m1Click() {
@@ -105,7 +107,7 @@ void TrayLogic::openPage(const QString& page) {
 
 void TrayLogic::saveAndTerminate() {
     // A position that cannot be written is reported; the program still ends, as asked.
-    platform::reportErrors(m_dialogs, [this] { callIfSet(m_actions.savePosition); });
+    platform::reportErrors(m_dialogs, [this] { callIfSet(m_hooks.savePosition); });
     callIfSet(m_actions.terminate);
 }
 

@@ -9,6 +9,9 @@
 namespace quillet::catalogue {
 class MacroCatalogue;
 }
+namespace quillet::common {
+struct ProgramActions;
+}
 namespace quillet::platform {
 class Dialogs;
 class Shell;
@@ -16,29 +19,24 @@ class Shell;
 
 namespace quillet::app {
 
-// What the tray's commands need from the windows and the process around them.
-struct TrayActions {
-    // Places the list window at its saved bounds and shows it; with activate it also takes
-    // the focus, without it the window only comes to the top.
-    std::function<void(bool activate)> openListWindow;
-    // The list window's Print Macro List.
-    std::function<void()> printMacroList;
-    std::function<void()> showAbout;
-    // Writes the list window's bounds to the catalogue.
-    std::function<void()> savePosition;
-    // Ends the event loop; the windows are not asked and nothing more is saved.
-    std::function<void()> terminate;
-};
-
 // What the tray icon and its menu do, without the widgets: the state of the Open and Show
 // Hints items and the handlers of every command.
 class TrayLogic : public QObject {
     Q_OBJECT
 public:
-    TrayLogic(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-              platform::Dialogs& dialogs, HelpPages help, TrayActions actions);
+    // What the tray host window does for its commands.
+    struct Hooks {
+        // Places the list window at its saved bounds and shows it; with activate it also
+        // takes the focus, without it the window only comes to the top.
+        std::function<void(bool activate)> openListWindow;
+        std::function<void()> showAbout;
+        // Writes the list window's bounds to the catalogue; raises when it cannot.
+        std::function<void()> savePosition;
+    };
 
-    TrayActions& actions() { return m_actions; }
+    TrayLogic(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
+              platform::Dialogs& dialogs, HelpPages help, const common::ProgramActions& actions,
+              Hooks hooks);
 
     // Open stays disabled until the command line has been processed.
     bool openEnabled() const { return m_openEnabled; }
@@ -79,7 +77,8 @@ private:
     platform::Shell& m_shell;
     platform::Dialogs& m_dialogs;
     HelpPages m_help;
-    TrayActions m_actions;
+    const common::ProgramActions& m_actions;
+    Hooks m_hooks;
     bool m_openEnabled = false;
     bool m_hintsTicked = true;
 };

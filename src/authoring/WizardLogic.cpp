@@ -19,10 +19,10 @@ using common::callIfSet;
 
 WizardLogic::WizardLogic(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFlags& flags,
                          platform::Platform platform, runtime::FinishReport& finish,
-                         HintPresenter& hints, WizardServices services)
-    : m_catalogue(catalogue), m_flags(flags), m_platform(platform), m_services(std::move(services)),
+                         HintPresenter& hints, const common::ProgramActions& actions)
+    : m_catalogue(catalogue), m_flags(flags), m_platform(platform), m_actions(actions),
       m_recording(
-          platform.journal, platform.hotKeys, flags, finish, hints,
+          platform.journal, platform.hotKeys, flags, finish, hints, actions,
           {.recordPath =
                [this] { return m_catalogue.macroFilePath(m_fields.name, QStringLiteral(".dat")); },
            .enableNext =
@@ -31,10 +31,6 @@ WizardLogic::WizardLogic(catalogue::MacroCatalogue& catalogue, runtime::RuntimeF
                    emit changed();
                },
            .setWizardVisible = [this](bool visible) { emit windowVisibilityRequested(visible); },
-           .setMacroListVisible =
-               [this](bool visible) { callIfSet(m_services.setMacroListVisible, visible); },
-           .propertiesRecordingStopped =
-               [this] { callIfSet(m_services.propertiesRecordingStopped); },
            .wizardOpen = [this] { return m_open; }}) {
     connect(&m_recording, &WizardRecording::changed, this, &WizardLogic::changed);
 }
@@ -98,7 +94,7 @@ bool WizardLogic::acceptName() {
     m_fields.shortcutPlacement = 0;
     const QString wanted = catalogue::upperAscii(m_fields.name);
     const QStringList names =
-        m_services.existingMacroNames ? m_services.existingMacroNames() : QStringList();
+        m_actions.existingMacroNames ? m_actions.existingMacroNames() : QStringList();
     QString error;
     for (const QString& existing : names) {
         if (catalogue::upperAscii(existing) == wanted) {
@@ -280,9 +276,9 @@ void WizardLogic::cmdFinishedClick() {
     emit closeRequested();
     const int placement = m_fields.shortcutPlacement;
     if (placement >= 1 && placement <= 6)
-        callIfSet(m_services.createShortcut, placement, number);
+        callIfSet(m_actions.createShortcut, placement, number);
     QCoreApplication::processEvents();
-    callIfSet(m_services.bindHotKeySlots);
+    callIfSet(m_actions.bindHotKeySlots);
 }
 
 void WizardLogic::cmdCancelClick() {
@@ -310,7 +306,7 @@ void WizardLogic::cmdHotKeyHelpClick() {
             "valid shortcut combination.  It is important to choose a unique set of keys that are "
             "not globally assigned or used by the program that this macro is intended for.  For "
             "more information, see ") +
-        m_services.supportPage);
+        m_actions.supportPage);
 }
 
 void WizardLogic::cmdWinTitleHelpClick() {
@@ -321,7 +317,7 @@ void WizardLogic::cmdWinTitleHelpClick() {
 }
 
 void WizardLogic::helpKeyReleased() {
-    callIfSet(m_services.openHelp);
+    callIfSet(m_actions.openHelp);
 }
 
 bool WizardLogic::beginEditScript(std::function<QString()> nameAtSave) {
@@ -363,7 +359,7 @@ void WizardLogic::endEditScript() {
 }
 
 runtime::ScriptCheckContext WizardLogic::scriptCheckContext() {
-    return {m_services.existingMacroNames ? m_services.existingMacroNames() : QStringList(),
+    return {m_actions.existingMacroNames ? m_actions.existingMacroNames() : QStringList(),
             m_nameAtSave ? m_nameAtSave() : m_fields.name, m_catalogue.waitForSeparator()};
 }
 

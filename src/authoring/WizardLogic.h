@@ -1,7 +1,6 @@
 #pragma once
 
 #include "authoring/WizardRecording.h"
-#include "authoring/WizardServices.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/Platform.h"
 #include "runtime/ScriptCheck.h"
@@ -77,9 +76,8 @@ class WizardLogic : public QObject {
 public:
     WizardLogic(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFlags& flags,
                 platform::Platform platform, runtime::FinishReport& finish, HintPresenter& hints,
-                WizardServices services = {});
+                const common::ProgramActions& actions);
 
-    WizardServices& services() { return m_services; }
     WizardRecording& recording() { return m_recording; }
     WizardFields& fields() { return m_fields; }
     const WizardFields& fields() const { return m_fields; }
@@ -130,7 +128,7 @@ private:
     catalogue::MacroCatalogue& m_catalogue;
     runtime::RuntimeFlags& m_flags;
     platform::Platform m_platform;
-    WizardServices m_services;
+    const common::ProgramActions& m_actions;
     WizardRecording m_recording;
     WizardFields m_fields;
     WizardPage m_page = WizardPage::Start;

@@ -11,8 +11,9 @@ using common::callIfSet;
 
 WizardRecording::WizardRecording(platform::JournalControl& journal, platform::HotKeys& hotKeys,
                                  runtime::RuntimeFlags& flags, runtime::FinishReport& finish,
-                                 HintPresenter& hints, Hooks hooks)
-    : m_journal(journal), m_flags(flags), m_finish(finish), m_hints(hints),
+                                 HintPresenter& hints, const common::ProgramActions& actions,
+                                 Hooks hooks)
+    : m_journal(journal), m_flags(flags), m_finish(finish), m_hints(hints), m_actions(actions),
       m_hooks(std::move(hooks)), m_hkStopRecord(hotKeys) {
     m_hkStopRecord.setObjectName(QStringLiteral("hkStopRecord"));
     // Registered only while an authoring window is shown.
@@ -105,7 +106,7 @@ void WizardRecording::cmdRecordMouseClick() {
     m_buttons.cmdStopMouse = true;
     emit changed();
     m_flags.wizardRecording = true;
-    callIfSet(m_hooks.setMacroListVisible, false);
+    callIfSet(m_actions.setListWindowVisible, false);
     callIfSet(m_hooks.setWizardVisible, false);
     startRecording(false);
 }
@@ -114,7 +115,7 @@ void WizardRecording::cmdStopMouseClick(std::uint16_t pressedWith) {
     stopRecording(pressedWith);
     setStoppedButtons(Active::Mouse);
     emit changed();
-    callIfSet(m_hooks.setMacroListVisible, true);
+    callIfSet(m_actions.setListWindowVisible, true);
     callIfSet(m_hooks.setWizardVisible, true);
     m_flags.wizardRecording = false;
 }
@@ -133,7 +134,7 @@ void WizardRecording::hkStopRecordHotKey() {
         stopRecording(0);
         setStoppedButtons(mouse ? Active::Mouse : Active::Keys);
         emit changed();
-        callIfSet(m_hooks.setMacroListVisible, true);
+        callIfSet(m_actions.setListWindowVisible, true);
         callIfSet(m_hooks.setWizardVisible, true);
         return;
     }
@@ -143,8 +144,8 @@ void WizardRecording::hkStopRecordHotKey() {
         return;
     m_journal.setStopKeys(0);
     m_journal.stopRecording();
-    callIfSet(m_hooks.setMacroListVisible, true);
-    callIfSet(m_hooks.propertiesRecordingStopped);
+    callIfSet(m_actions.setListWindowVisible, true);
+    callIfSet(m_actions.propertiesRecordingStopped);
 }
 
 void WizardRecording::recordingFailed() {
@@ -158,7 +159,7 @@ void WizardRecording::recordingFailed() {
     m_buttons.cmdStopKeys = m_buttons.cmdStopMouse = false;
     emit changed();
     if (mouse) {
-        callIfSet(m_hooks.setMacroListVisible, true);
+        callIfSet(m_actions.setListWindowVisible, true);
         callIfSet(m_hooks.setWizardVisible, true);
     }
 }

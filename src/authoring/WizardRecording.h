@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ProgramActions.h"
 #include "keys/HotKeySlot.h"
 
 #include <QObject>
@@ -40,6 +41,7 @@ public:
     // The shortcut value of the stop-recording hot key: Shift+Ctrl+F12.
     static constexpr std::uint16_t StopRecordHotKey = 0x607B;
 
+    // What the wizard window does for its recording pages.
     struct Hooks {
         // The journal file of the macro being created.
         std::function<QString()> recordPath;
@@ -47,15 +49,13 @@ public:
         std::function<void()> enableNext;
         // Hides the wizard window, or shows it and brings it to the front.
         std::function<void(bool visible)> setWizardVisible;
-        std::function<void(bool visible)> setMacroListVisible;
-        std::function<void()> propertiesRecordingStopped;
         // Whether the wizard window is open (shown, or hidden for a recording of its own).
         std::function<bool()> wizardOpen;
     };
 
     WizardRecording(platform::JournalControl& journal, platform::HotKeys& hotKeys,
                     runtime::RuntimeFlags& flags, runtime::FinishReport& finish,
-                    HintPresenter& hints, Hooks hooks);
+                    HintPresenter& hints, const common::ProgramActions& actions, Hooks hooks);
 
     const RecordingButtons& buttons() const { return m_buttons; }
     bool highSpeed() const { return m_highSpeed; }
@@ -102,6 +102,7 @@ private:
     runtime::RuntimeFlags& m_flags;
     runtime::FinishReport& m_finish;
     HintPresenter& m_hints;
+    const common::ProgramActions& m_actions;
     Hooks m_hooks;
     keys::HotKeySlot m_hkStopRecord;
     RecordingButtons m_buttons;

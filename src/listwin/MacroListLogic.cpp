@@ -17,9 +17,8 @@ QString staleListMessage() {
 }
 
 MacroListLogic::MacroListLogic(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
-                               platform::Dialogs& dialogs, MacroListActions actions)
-    : m_catalogue(catalogue), m_keyboard(keyboard), m_dialogs(dialogs),
-      m_actions(std::move(actions)) {}
+                               platform::Dialogs& dialogs, const common::ProgramActions& actions)
+    : m_catalogue(catalogue), m_keyboard(keyboard), m_dialogs(dialogs), m_actions(actions) {}
 
 void MacroListLogic::setSelection(int selectedRow) {
     m_selected = selectedRow >= 0 && selectedRow < m_rows.size() ? selectedRow : -1;
@@ -124,16 +123,16 @@ void MacroListLogic::cmdHelpClick() {
 }
 
 void MacroListLogic::cmdCloseClick() {
-    callIfSet(m_actions.savePosition);
+    callIfSet(m_actions.saveListPosition);
 }
 
 void MacroListLogic::formCloseQuery(bool windowVisible) {
     if (windowVisible)
-        callIfSet(m_actions.savePosition);
+        callIfSet(m_actions.saveListPosition);
 }
 
 void MacroListLogic::formClosed() {
-    callIfSet(m_actions.quitApplication);
+    callIfSet(m_actions.terminate);
 }
 
 } // namespace quillet::listwin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ProgramActions.h"
 #include "listwin/MacroListActions.h"
 #include "listwin/MacroRows.h"
 
@@ -35,9 +36,7 @@ class MacroListLogic : public QObject {
     Q_OBJECT
 public:
     MacroListLogic(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
-                   platform::Dialogs& dialogs, MacroListActions actions = {});
-
-    MacroListActions& actions() { return m_actions; }
+                   platform::Dialogs& dialogs, const common::ProgramActions& actions);
 
     const QList<MacroRow>& rows() const { return m_rows; }
     // The selected row (from 0) or -1. The commands and the status line follow it.
@@ -86,7 +85,7 @@ private:
     catalogue::MacroCatalogue& m_catalogue;
     platform::Keyboard& m_keyboard;
     platform::Dialogs& m_dialogs;
-    MacroListActions m_actions;
+    const common::ProgramActions& m_actions;
     QList<MacroRow> m_rows;
     int m_selected = -1;
     CommandStates m_commands;

@@ -440,7 +440,7 @@ private slots:
             click(wizard, "cmdStopKeys");
             wizard.close();
         });
-        m_rig->listWindow().actions().showWizard();
+        m_rig->app->actions().showWizard();
 
         QVERIFY(hintShown);
         QVERIFY(!tick->isChecked());
@@ -461,7 +461,7 @@ private slots:
                 wizard.findChild<QPushButton*>(QStringLiteral("cmdStartKeys"))->isEnabled();
             wizard.close();
         });
-        m_rig->listWindow().actions().showWizard();
+        m_rig->app->actions().showWizard();
 
         QCOMPARE(m_rig->fake.dialogs.errors, QStringList{"The recording cannot start."});
         QVERIFY(startEnabledAgain);

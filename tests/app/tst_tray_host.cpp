@@ -200,7 +200,7 @@ private slots:
         QVERIFY(printDialogShown);
         QVERIFY(m_rig->fake.dialogs.errors.isEmpty());
         int printed = 0;
-        m_rig->listWindow().actions().printMacroList = [&] { ++printed; };
+        m_rig->app->actions().printMacroList = [&] { ++printed; };
         m_rig->trayAction(QStringLiteral("mnuPrintMacros"))->trigger();
         QCOMPARE(printed, 1);
     }

@@ -15,22 +15,17 @@
 namespace quillet::testing {
 
 // The wizard window on the fake platform with a catalogue in a temporary folder; the
-// services it calls record what they were asked.
+// program actions it calls record what they were asked.
 struct WizardFixture {
     WizardFixture() {
         steps.hints = &hints;
-        wizard.logic().services() = {
-            .existingMacroNames = [this] { return existingNames; },
-            .bindHotKeySlots = [this] { ++binds; },
-            .createShortcut =
-                [this](int folder, int n) {
-                    shortcuts.append({folder, n});
-                },
-            .setMacroListVisible = [this](bool visible) { listVisible.append(visible); },
-            .propertiesRecordingStopped = [this] { ++propertiesStops; },
-            .openHelp = [this] { ++helpOpened; },
-            .supportPage = QStringLiteral("https://support.example/quillet"),
-        };
+        actions.existingMacroNames = [this] { return existingNames; };
+        actions.bindHotKeySlots = [this] { ++binds; };
+        actions.setListWindowVisible = [this](bool visible) { listVisible.append(visible); };
+        actions.propertiesRecordingStopped = [this] { ++propertiesStops; };
+        actions.createShortcut = [this](int folder, int n) { shortcuts.append({folder, n}); };
+        actions.openHelp = [this] { ++helpOpened; };
+        actions.supportPage = QStringLiteral("https://support.example/quillet");
     }
 
     template <typename Widget = QWidget> Widget* child(const char* name) {
@@ -83,7 +78,8 @@ struct WizardFixture {
     QList<bool> listVisible;
     int propertiesStops = 0;
     int helpOpened = 0;
-    authoring::TfrmWizard wizard{catalogue, flags, fake.view(), finish, hints, steps};
+    common::ProgramActions actions;
+    authoring::TfrmWizard wizard{catalogue, flags, fake.view(), finish, hints, steps, actions};
 };
 
 } // namespace quillet::testing

@@ -2,6 +2,7 @@
 #include "authoring/widgets/HotKeyEdit.h"
 #include "authoring/widgets/TfrmProperties.h"
 #include "catalogue/MacroCatalogue.h"
+#include "common/ProgramActions.h"
 #include "keys/HotKeySlot.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/RuntimeFlags.h"
@@ -87,6 +88,7 @@ class MacroPropertiesTest : public QObject {
     runtime::RuntimeFlags m_flags;
     std::unique_ptr<keys::HotKeySlot> m_stopKey;
     std::unique_ptr<FakeScriptEditor> m_editor;
+    common::ProgramActions m_actions;
     std::unique_ptr<TfrmProperties> m_window;
     QStringList m_calls;
 
@@ -153,18 +155,18 @@ private slots:
         m_stopKey->setEnabled(false);
         m_stopKey->setHotKey(0x607B);
         m_editor = std::make_unique<FakeScriptEditor>(m_flags, *m_stopKey, m_dir->path() + u'/');
-        authoring::PropertiesActions actions;
-        actions.bindHotKeySlots = [this] { m_calls.append(QStringLiteral("bind")); };
-        actions.setListWindowVisible = [this](bool visible) {
+        m_actions = {};
+        m_actions.bindHotKeySlots = [this] { m_calls.append(QStringLiteral("bind")); };
+        m_actions.setListWindowVisible = [this](bool visible) {
             m_calls.append(visible ? QStringLiteral("list shown") : QStringLiteral("list hidden"));
         };
-        actions.openHelp = [this] { m_calls.append(QStringLiteral("help")); };
-        actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
+        m_actions.openHelp = [this] { m_calls.append(QStringLiteral("help")); };
+        m_actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
             m_calls.append(QStringLiteral("renamed %1 to %2").arg(oldName, newName));
         };
         m_window = std::make_unique<TfrmProperties>(*m_catalogue, m_fake->journal, m_flags,
                                                     m_fake->dialogs, m_fake->keyboard, *m_editor,
-                                                    *m_stopKey, actions);
+                                                    *m_stopKey, m_actions);
         m_calls.clear();
     }
 

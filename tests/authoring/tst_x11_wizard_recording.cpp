@@ -54,7 +54,8 @@ struct RealWizard {
     testing::RecordingFinishReport finish;
     testing::RecordingHints hints;
     testing::ScriptedStepDialogs steps;
-    authoring::TfrmWizard wizard{catalogue, flags, desk, finish, hints, steps};
+    common::ProgramActions actions;
+    authoring::TfrmWizard wizard{catalogue, flags, desk, finish, hints, steps, actions};
 
     template <typename T = QAbstractButton> T* child(const char* name) {
         return wizard.findChild<T*>(QString::fromLatin1(name));

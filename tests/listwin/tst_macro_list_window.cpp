@@ -62,6 +62,7 @@ class MacroListWindowTest : public QObject {
     std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
     std::unique_ptr<platform::FakePlatform> m_fake;
     std::unique_ptr<runtime::WindowTriggerPoll> m_triggers;
+    common::ProgramActions m_actions;
     std::unique_ptr<TfrmMain> m_window;
     QStringList m_calls;
 
@@ -83,31 +84,31 @@ class MacroListWindowTest : public QObject {
     // The window as the program wires it: the hot-key bank refills the list when the
     // catalogue holds a record.
     void createWindow() {
-        listwin::MacroListActions actions;
-        actions.bindHotKeySlots = [this] {
+        m_actions = {};
+        m_actions.bindHotKeySlots = [this] {
             m_calls.append(QStringLiteral("bind %1").arg(m_window->rowCaptions().size()));
             if (m_catalogue->entries() >= 1)
                 m_window->fillMacroList();
         };
-        actions.showWizard = [this] { m_calls.append(QStringLiteral("wizard")); };
-        actions.showProperties = [this](int n) {
+        m_actions.showWizard = [this] { m_calls.append(QStringLiteral("wizard")); };
+        m_actions.showProperties = [this](int n) {
             m_calls.append(QStringLiteral("properties %1").arg(n));
         };
-        actions.createShortcut = [this](int folder, int n) {
+        m_actions.createShortcut = [this](int folder, int n) {
             m_calls.append(QStringLiteral("shortcut %1 %2").arg(folder).arg(n));
         };
-        actions.printMacroList = [this] { m_calls.append(QStringLiteral("print")); };
-        actions.macroDeleted = [this](const QString& name) {
+        m_actions.printMacroList = [this] { m_calls.append(QStringLiteral("print")); };
+        m_actions.macroDeleted = [this](const QString& name) {
             m_calls.append(QStringLiteral("deleted ") + name);
         };
-        actions.savePosition = [this] {
+        m_actions.saveListPosition = [this] {
             m_calls.append(
                 QStringLiteral("save %1").arg(m_window->isVisible() ? "shown" : "hidden"));
         };
-        actions.openHelp = [this] { m_calls.append(QStringLiteral("help")); };
-        actions.quitApplication = [this] { m_calls.append(QStringLiteral("quit")); };
+        m_actions.openHelp = [this] { m_calls.append(QStringLiteral("help")); };
+        m_actions.terminate = [this] { m_calls.append(QStringLiteral("quit")); };
         m_window = std::make_unique<TfrmMain>(*m_catalogue, m_fake->keyboard, m_fake->dialogs,
-                                              *m_triggers, actions);
+                                              *m_triggers, m_actions);
         m_window->formCreate();
         m_triggers->timer().stop();
         m_calls.clear();
@@ -383,8 +384,9 @@ private slots:
 
     void unsetActionsDoNothing() {
         setCatalogue(numberedCatalogue(2));
+        m_actions = {};
         m_window = std::make_unique<TfrmMain>(*m_catalogue, m_fake->keyboard, m_fake->dialogs,
-                                              *m_triggers);
+                                              *m_triggers, m_actions);
         m_window->formCreate();
         m_triggers->timer().stop();
         m_window->show();
@@ -404,7 +406,7 @@ private slots:
     void creationFillsBindsAndStartsTheTriggers() {
         setCatalogue("[Main]\nEntries=2\nSearchInterval=1000\n[Macro1]\nName=a\nFoundHandle=5\n"
                      "[Macro2]\nName=b\nFoundHandle=6,7\n");
-        listwin::MacroListActions actions;
+        common::ProgramActions actions;
         QStringList seen;
         TfrmMain* window = nullptr;
         actions.bindHotKeySlots = [&] { seen = window->rowCaptions(); };
@@ -565,7 +567,7 @@ private slots:
     void editedMacroStaysSelectedUnderItsNewName() {
         setCatalogue(numberedCatalogue(3));
         createWindow();
-        m_window->actions().showProperties = [this](int n) {
+        m_actions.showProperties = [this](int n) {
             m_catalogue->writeRecord(n, QStringLiteral("Name"), QStringLiteral("renamed"));
             m_window->fillMacroList(); // as OK rebinds the hot keys
         };

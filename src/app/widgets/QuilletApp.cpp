@@ -30,15 +30,14 @@ HostHooks HostHooks::standard() {
 QuilletApp::QuilletApp(const platform::Platform& platform, const QString& catalogueFolder,
                        HelpPages help, HostHooks hooks)
     : m_platform(platform), m_help(std::move(help)), m_hooks(std::move(hooks)),
-      m_catalogue(catalogueFolder), m_sendKey(platform.keyboard, m_sendKeyState),
-      m_commandLine(m_catalogue, platform.dialogs,
-                    [this](int n) { m_dispatcher.processHotKey(n); }),
+      m_actions(programActions()), m_catalogue(catalogueFolder),
+      m_sendKey(platform.keyboard, m_sendKeyState),
+      m_commandLine(m_catalogue, platform.dialogs, m_actions.runMacro),
       m_dispatcher(m_catalogue, platform.shell, platform.journal, m_flags, m_commandLine),
-      m_triggers(m_catalogue, platform.windows, platform.dialogs,
-                 [this](int n) { m_dispatcher.processHotKey(n); }),
+      m_triggers(m_catalogue, platform.windows, platform.dialogs, m_actions.runMacro),
       m_hotKeys(
           platform.hotKeys, platform.keyboard, platform.dialogs, m_catalogue, m_flags,
-          [this] { m_frmMain->fillMacroList(); }, [this](int n) { m_dispatcher.processHotKey(n); }),
+          [this] { m_frmMain->fillMacroList(); }, m_actions.runMacro),
       m_shortcuts(m_catalogue, platform.dialogs, QCoreApplication::applicationFilePath()),
       m_printer(platform.dialogs) {
     // The program lives in the notification area: closing a dialog while the list window
@@ -61,6 +60,39 @@ QuilletApp::QuilletApp(const platform::Platform& platform, const QString& catalo
 
 QuilletApp::~QuilletApp() {
     m_dispatcher.setScriptRunner(nullptr);
+}
+
+// Every action has one doer, named here once; the windows only call them. The members
+// they use are created later: they are called from start() on.
+common::ProgramActions QuilletApp::programActions() {
+    common::ProgramActions actions;
+    actions.runMacro = [this](int n) { m_dispatcher.processHotKey(n); };
+    actions.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
+    actions.existingMacroNames = [this] { return m_frmMain->rowCaptions(); };
+    actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
+        m_shortcuts.macroRenamed(oldName, newName);
+    };
+    actions.macroDeleted = [this](const QString& name) { m_shortcuts.macroDeleted(name); };
+    actions.setListWindowVisible = [this](bool visible) { m_frmMain->setVisible(visible); };
+    actions.saveListPosition = [this] {
+        platform::reportErrors(m_platform.dialogs, [this] { m_quillet->savePosition(); });
+        // Hide would leave no way back without a notification area: the window goes to
+        // the taskbar instead.
+        if (!m_frmMain->isVisible() && !m_hooks.trayAvailable())
+            m_frmMain->showMinimized();
+    };
+    actions.showWizard = [this] { m_frmWizard->showModally(); };
+    actions.showProperties = [this](int n) { m_frmProperties->showProperties(n); };
+    // propertiesRecordingStopped stays unset: the properties dialog listens to the same
+    // stop-recording key and sets its own buttons back.
+    actions.createShortcut = [this](int folder, int n) { m_shortcuts.shortcutCreate(folder, n); };
+    actions.printMacroList = [this] {
+        m_printer.printMacroList(m_frmMain.get(), m_frmMain->logic().rows());
+    };
+    actions.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
+    actions.terminate = m_hooks.terminate;
+    actions.supportPage = product::supportPage.toString();
+    return actions;
 }
 
 void QuilletApp::start(const QStringList& arguments) {
@@ -90,33 +122,14 @@ void QuilletApp::createWindows() {
 
 void QuilletApp::createListWindow() {
     // The list window comes first: it is the main window, and closing it ends the program.
-    listwin::MacroListActions actions;
-    actions.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
-    actions.showWizard = [this] { m_frmWizard->showModally(); };
-    actions.showProperties = [this](int n) { m_frmProperties->showProperties(n); };
-    actions.createShortcut = [this](int folder, int n) { m_shortcuts.shortcutCreate(folder, n); };
-    actions.macroDeleted = [this](const QString& name) { m_shortcuts.macroDeleted(name); };
-    // The tray's Print Macro List uses the same action.
-    actions.printMacroList = [this] {
-        m_printer.printMacroList(m_frmMain.get(), m_frmMain->logic().rows());
-    };
-    actions.savePosition = [this] {
-        platform::reportErrors(m_platform.dialogs, [this] { m_quillet->savePosition(); });
-        // Hide would leave no way back without a notification area: the window goes to
-        // the taskbar instead.
-        if (!m_frmMain->isVisible() && !m_hooks.trayAvailable())
-            m_frmMain->showMinimized();
-    };
-    actions.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
-    actions.quitApplication = m_hooks.terminate;
     m_frmMain = std::make_unique<listwin::TfrmMain>(m_catalogue, m_platform.keyboard,
-                                                    m_platform.dialogs, m_triggers, actions);
+                                                    m_platform.dialogs, m_triggers, m_actions);
     m_frmMain->formCreate();
 }
 
 void QuilletApp::createTrayHost() {
     m_quillet = std::make_unique<TQuillet>(m_catalogue, m_platform.shell, m_platform.dialogs,
-                                           m_commandLine, *m_frmMain, m_help, m_hooks.terminate);
+                                           m_commandLine, *m_frmMain, m_help, m_actions);
 }
 
 void QuilletApp::createAuthoringWindows() {
@@ -126,17 +139,8 @@ void QuilletApp::createAuthoringWindows() {
     QObject::connect(&m_frmHint->logic(), &authoring::HintLogic::showHintsTick, &m_quillet->logic(),
                      &TrayLogic::setHintsTicked);
 
-    authoring::WizardServices services;
-    services.existingMacroNames = [this] { return m_frmMain->rowCaptions(); };
-    services.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
-    services.createShortcut = [this](int folder, int n) { m_shortcuts.shortcutCreate(folder, n); };
-    services.setMacroListVisible = [this](bool visible) { setListWindowVisible(visible); };
-    // propertiesRecordingStopped stays unset: the properties dialog listens to the same
-    // stop-recording key and sets its own buttons back.
-    services.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
-    services.supportPage = product::supportPage.toString();
     m_frmWizard = std::make_unique<authoring::TfrmWizard>(
-        m_catalogue, m_flags, m_platform, m_commandLine, *m_frmHint, *m_stepDialogs, services);
+        m_catalogue, m_flags, m_platform, m_commandLine, *m_frmHint, *m_stepDialogs, m_actions);
 }
 
 void QuilletApp::createScriptRunner() {
@@ -148,21 +152,10 @@ void QuilletApp::createScriptRunner() {
 }
 
 void QuilletApp::createPropertiesDialog() {
-    authoring::PropertiesActions actions;
-    actions.bindHotKeySlots = [this] { m_hotKeys.bindHotKeySlots(); };
-    actions.setListWindowVisible = [this](bool visible) { setListWindowVisible(visible); };
-    actions.openHelp = [this] { m_quillet->logic().mnuOperationClick(); };
-    actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
-        m_shortcuts.macroRenamed(oldName, newName);
-    };
     // One stop-recording key for the program: the wizard's.
     m_frmProperties = std::make_unique<authoring::TfrmProperties>(
         m_catalogue, m_platform.journal, m_flags, m_platform.dialogs, m_platform.keyboard,
-        *m_frmWizard, m_frmWizard->logic().recording().stopRecordSlot(), actions);
-}
-
-void QuilletApp::setListWindowVisible(bool visible) {
-    m_frmMain->setVisible(visible);
+        *m_frmWizard, m_frmWizard->logic().recording().stopRecordSlot(), m_actions);
 }
 
 void QuilletApp::firstRunCheck() {

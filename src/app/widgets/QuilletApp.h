@@ -4,6 +4,7 @@
 #include "app/HelpPages.h"
 #include "app/HotKeyBank.h"
 #include "catalogue/MacroCatalogue.h"
+#include "common/ProgramActions.h"
 #include "keys/SendKey.h"
 #include "listwin/ShellShortcut.h"
 #include "listwin/widgets/MacroListPrinter.h"
@@ -67,6 +68,8 @@ public:
     // The session ends (log-off, shutdown, SIGTERM, Ctrl+C): the process ends at once.
     void endSession();
 
+    // What the windows ask of each other and of the program; tests replace single actions.
+    common::ProgramActions& actions() { return m_actions; }
     catalogue::MacroCatalogue& catalogue() { return m_catalogue; }
     runtime::RuntimeFlags& flags() { return m_flags; }
     keys::SendKey& sendKey() { return m_sendKey; }
@@ -82,6 +85,7 @@ public:
     authoring::TfrmProperties& frmProperties() { return *m_frmProperties; }
 
 private:
+    common::ProgramActions programActions();
     void installExampleMacros();
     void createWindows();
     void createListWindow();
@@ -89,12 +93,12 @@ private:
     void createAuthoringWindows();
     void createScriptRunner();
     void createPropertiesDialog();
-    void setListWindowVisible(bool visible);
     void firstRunCheck();
 
     platform::Platform m_platform;
     HelpPages m_help;
     HostHooks m_hooks;
+    common::ProgramActions m_actions;
     catalogue::MacroCatalogue m_catalogue;
     runtime::RuntimeFlags m_flags;
     keys::SendKeyState m_sendKeyState;

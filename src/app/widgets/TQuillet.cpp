@@ -6,6 +6,7 @@
 #include "app/widgets/AboutBox.h"
 #include "catalogue/MacroCatalogue.h"
 #include "common/CallIfSet.h"
+#include "common/ProgramActions.h"
 #include "listwin/widgets/TfrmMain.h"
 
 #include <QApplication>
@@ -27,15 +28,14 @@ QScreen* screenOf(const QWidget& window) {
 
 TQuillet::TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
                    platform::Dialogs& dialogs, CommandLine& commandLine,
-                   listwin::TfrmMain& listWindow, HelpPages help, std::function<void()> terminate,
-                   QWidget* parent)
+                   listwin::TfrmMain& listWindow, HelpPages help,
+                   const common::ProgramActions& actions, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_catalogue(catalogue), m_commandLine(commandLine),
-      m_listWindow(listWindow),
-      m_logic(catalogue, shell, dialogs, std::move(help),
-              TrayActions{[this](bool activate) { openListWindow(activate); },
-                          [this] { common::callIfSet(m_listWindow.actions().printMacroList); },
-                          [this] { showAbout(); }, [this] { savePosition(); },
-                          std::move(terminate)}) {
+      m_listWindow(listWindow), m_actions(actions),
+      m_logic(catalogue, shell, dialogs, std::move(help), actions,
+              {.openListWindow = [this](bool activate) { openListWindow(activate); },
+               .showAbout = [this] { showAbout(); },
+               .savePosition = [this] { savePosition(); }}) {
     setObjectName(QStringLiteral("Quillet"));
     setWindowTitle(QStringLiteral("Quillet"));
     resize(112, 39);
@@ -103,7 +103,7 @@ void TQuillet::doCommandLine(const QStringList& arguments) {
 
 void TQuillet::playbackTimerTimer() {
     if (m_commandLine.shouldTerminate())
-        common::callIfSet(m_logic.actions().terminate);
+        common::callIfSet(m_actions.terminate);
 }
 
 void TQuillet::setPosition() {

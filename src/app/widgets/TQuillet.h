@@ -23,10 +23,9 @@ class CommandLine;
 class TQuillet : public QWidget {
     Q_OBJECT
 public:
-    // terminate ends the event loop without asking the windows to close.
     TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
              platform::Dialogs& dialogs, CommandLine& commandLine, listwin::TfrmMain& listWindow,
-             HelpPages help, std::function<void()> terminate, QWidget* parent = nullptr);
+             HelpPages help, const common::ProgramActions& actions, QWidget* parent = nullptr);
     ~TQuillet() override;
 
     TrayLogic& logic() { return m_logic; }
@@ -56,6 +55,7 @@ private:
     catalogue::MacroCatalogue& m_catalogue;
     CommandLine& m_commandLine;
     listwin::TfrmMain& m_listWindow;
+    const common::ProgramActions& m_actions;
     TrayLogic m_logic;
     QMenu* m_popupMenu = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;

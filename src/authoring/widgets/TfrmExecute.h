@@ -14,9 +14,9 @@ public:
 private:
     void cmdFinishedClick();
 
-    QLineEdit* edtCommandLine;
-    QLineEdit* edtParameters;
-    QLineEdit* edtStartIn;
+    QLineEdit* m_edtCommandLine;
+    QLineEdit* m_edtParameters;
+    QLineEdit* m_edtStartIn;
 };
 
 } // namespace quillet::authoring

@@ -13,7 +13,7 @@ public:
 private:
     void Button1Click();
 
-    QLineEdit* edtInputName;
+    QLineEdit* m_edtInputName;
 };
 
 } // namespace quillet::authoring

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "authoring/MacroProperties.h"
+#include "authoring/MacroPropertiesLogic.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ class HotKeyEdit;
 
 // The macro properties dialog: name, shortcut and window trigger of a macro, with the
 // program of an application macro, a new recording of a journal macro or the script of an
-// advanced macro. What it does lives in MacroProperties.
+// advanced macro. What it does lives in MacroPropertiesLogic.
 class TfrmProperties : public QDialog {
     Q_OBJECT
 public:
@@ -30,10 +30,10 @@ public:
     TfrmProperties(catalogue::MacroCatalogue& catalogue, platform::JournalControl& journal,
                    runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
                    platform::Keyboard& keyboard, ScriptEditor& scriptEditor,
-                   keys::HotKeySlot& stopRecordKey, PropertiesActions actions = {},
+                   keys::HotKeySlot& stopRecordKey, const common::ProgramActions& actions,
                    QWidget* parent = nullptr);
 
-    MacroProperties& logic() { return m_logic; }
+    MacroPropertiesLogic& logic() { return m_logic; }
 
     // Shows the properties of record n modally and returns when the dialog has closed.
     void showProperties(int n);
@@ -55,36 +55,36 @@ private:
 
     void Button1Click();
 
-    MacroProperties m_logic;
+    MacroPropertiesLogic m_logic;
     QEventLoop* m_loop = nullptr;
 
-    QLabel* imgStartApp;
-    QLabel* imgKeys;
-    QLabel* imgRecorder;
-    QLabel* imgManKeys;
-    QLabel* lblMacroType;
-    QLineEdit* edtMacroName;
-    QLabel* lblF;
-    QLineEdit* edtFileName;
-    QPushButton* cmdBrowse;
-    QPushButton* cmdEditManKeys;
-    QRadioButton* optNormalSpeed;
-    QRadioButton* optHighSpeed;
-    QLabel* lblParams;
-    QLineEdit* edtParameters;
-    QLabel* lblStartIn;
-    QLineEdit* edtStartIn;
-    QPushButton* cmdStartIn;
-    QLabel* lblTriggers;
-    HotKeyEdit* HotKey1;
-    QLineEdit* edtTrigger;
-    QWidget* pnlRecord;
-    QPushButton* cmdRecord;
-    QPushButton* cmdStop;
-    QPushButton* cmdPlay;
-    QPlainTextEdit* mmoKeys;
-    QPushButton* Button2;
-    QPushButton* cmdCancelProps;
+    QLabel* m_imgStartApp;
+    QLabel* m_imgKeys;
+    QLabel* m_imgRecorder;
+    QLabel* m_imgManKeys;
+    QLabel* m_lblMacroType;
+    QLineEdit* m_edtMacroName;
+    QLabel* m_lblF;
+    QLineEdit* m_edtFileName;
+    QPushButton* m_cmdBrowse;
+    QPushButton* m_cmdEditManKeys;
+    QRadioButton* m_optNormalSpeed;
+    QRadioButton* m_optHighSpeed;
+    QLabel* m_lblParams;
+    QLineEdit* m_edtParameters;
+    QLabel* m_lblStartIn;
+    QLineEdit* m_edtStartIn;
+    QPushButton* m_cmdStartIn;
+    QLabel* m_lblTriggers;
+    HotKeyEdit* m_hotKey1;
+    QLineEdit* m_edtTrigger;
+    QWidget* m_pnlRecord;
+    QPushButton* m_cmdRecord;
+    QPushButton* m_cmdStop;
+    QPushButton* m_cmdPlay;
+    QPlainTextEdit* m_mmoKeys;
+    QPushButton* m_button2;
+    QPushButton* m_cmdCancelProps;
 };
 
 } // namespace quillet::authoring

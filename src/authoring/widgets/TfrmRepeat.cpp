@@ -15,16 +15,16 @@ TfrmRepeat::TfrmRepeat(QWidget* parent)
                             "end repeat command later in the macro."),
              {8, 8, 304, 62}, true);
     addLabel(QStringLiteral("Repeat this sequence"), {8, 82, 130, 17});
-    edtRepCount = addNumberField(QStringLiteral("edtRepCount"), {140, 78, 41, 22});
+    m_edtRepCount = addNumberField(QStringLiteral("edtRepCount"), {140, 78, 41, 22});
     addLabel(QStringLiteral("times."), {188, 82, 60, 17});
-    setFirstField(edtRepCount);
+    setFirstField(m_edtRepCount);
     // No default button: Enter does not accept the count.
     connect(addOkCancel(QStringLiteral("cmdFinished"), 112, false), &QPushButton::clicked, this,
             &TfrmRepeat::cmdFinishedClick);
 }
 
 void TfrmRepeat::cmdFinishedClick() {
-    finish(repeatCommand(edtRepCount->text()));
+    finish(repeatCommand(m_edtRepCount->text()));
 }
 
 } // namespace quillet::authoring

@@ -13,7 +13,7 @@ public:
 private:
     void cmdFinishedClick();
 
-    QLineEdit* edtRepCount;
+    QLineEdit* m_edtRepCount;
 };
 
 } // namespace quillet::authoring

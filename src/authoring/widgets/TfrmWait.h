@@ -13,9 +13,9 @@ public:
 private:
     void cmdFinishedClick();
 
-    QLineEdit* edtTime;
-    QRadioButton* optSeconds;
-    QRadioButton* optMinutes;
+    QLineEdit* m_edtTime;
+    QRadioButton* m_optSeconds;
+    QRadioButton* m_optMinutes;
 };
 
 } // namespace quillet::authoring

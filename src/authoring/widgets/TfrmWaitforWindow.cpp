@@ -22,20 +22,20 @@ TfrmWaitforWindow::TfrmWaitforWindow(catalogue::MacroCatalogue& catalogue,
                             "as it will appear on the actual window."),
              {8, 8, 313, 92}, true);
     addLabel(QStringLiteral("Window Title to Wait For"), {8, 106, 313, 17});
-    edtWinTitle = addEdit(QStringLiteral("edtWinTitle"), {8, 124, 313, 22});
+    m_edtWinTitle = addEdit(QStringLiteral("edtWinTitle"), {8, 124, 313, 22});
     addLabel(QStringLiteral("Example: This window's title is Wait for a Window."),
              {8, 150, 313, 17});
     addLabel(QStringLiteral("How long do you want to wait for this window before timing out "
                             "and continuing the macro?"),
              {8, 176, 313, 34}, true);
-    edtTime = addNumberField(QStringLiteral("edtTime"), {8, 220, 49, 22});
-    edtTime->setText(QStringLiteral("5"));
-    optSeconds =
+    m_edtTime = addNumberField(QStringLiteral("edtTime"), {8, 220, 49, 22});
+    m_edtTime->setText(QStringLiteral("5"));
+    m_optSeconds =
         addOption(QStringLiteral("optSeconds"), QStringLiteral("&Seconds"), {72, 214, 150, 17});
-    optMinutes =
+    m_optMinutes =
         addOption(QStringLiteral("optMinutes"), QStringLiteral("&Minutes"), {72, 234, 150, 17});
-    optSeconds->setChecked(true);
-    setFirstField(edtWinTitle);
+    m_optSeconds->setChecked(true);
+    setFirstField(m_edtWinTitle);
     // No default button: Enter does not accept the dialog.
     connect(addOkCancel(QStringLiteral("cmdOK"), 258, false), &QPushButton::clicked, this,
             &TfrmWaitforWindow::cmdOKClick);
@@ -43,12 +43,12 @@ TfrmWaitforWindow::TfrmWaitforWindow(catalogue::MacroCatalogue& catalogue,
 
 void TfrmWaitforWindow::cmdOKClick() {
     const WaitForWindowResult result =
-        waitForWindowCommand(edtWinTitle->text(), edtTime->text(),
-                             optSeconds->isChecked() ? TimeUnit::Seconds : TimeUnit::Minutes,
+        waitForWindowCommand(m_edtWinTitle->text(), m_edtTime->text(),
+                             m_optSeconds->isChecked() ? TimeUnit::Seconds : TimeUnit::Minutes,
                              m_catalogue.waitForSeparator());
     if (result.command.isEmpty()) {
         m_dialogs.showMessage(result.message);
-        (result.focus == WaitForWindowResult::Focus::Title ? edtWinTitle : edtTime)->setFocus();
+        (result.focus == WaitForWindowResult::Focus::Title ? m_edtWinTitle : m_edtTime)->setFocus();
         return;
     }
     finish(result.command);

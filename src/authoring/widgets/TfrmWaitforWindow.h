@@ -24,10 +24,10 @@ private:
 
     catalogue::MacroCatalogue& m_catalogue;
     platform::Dialogs& m_dialogs;
-    QLineEdit* edtWinTitle;
-    QLineEdit* edtTime;
-    QRadioButton* optSeconds;
-    QRadioButton* optMinutes;
+    QLineEdit* m_edtWinTitle;
+    QLineEdit* m_edtTime;
+    QRadioButton* m_optSeconds;
+    QRadioButton* m_optMinutes;
 };
 
 } // namespace quillet::authoring

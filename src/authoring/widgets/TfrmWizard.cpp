@@ -62,9 +62,9 @@ void setTextIfChanged(QLineEdit* edit, const QString& text) {
 
 TfrmWizard::TfrmWizard(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFlags& flags,
                        platform::Platform platform, runtime::FinishReport& finish,
-                       HintPresenter& hints, StepDialogs& steps, WizardServices services,
-                       QWidget* parent)
-    : QDialog(parent), m_logic(catalogue, flags, platform, finish, hints, std::move(services)) {
+                       HintPresenter& hints, StepDialogs& steps,
+                       const common::ProgramActions& actions, QWidget* parent)
+    : QDialog(parent), m_logic(catalogue, flags, platform, finish, hints, actions) {
     setObjectName(QStringLiteral("TfrmWizard"));
     setWindowTitle(QStringLiteral("Macro Assistant"));
     m_pages = new WizardPages(platform.keyboard, hints, steps);

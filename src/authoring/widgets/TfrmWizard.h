@@ -24,7 +24,8 @@ class TfrmWizard : public QDialog, public ScriptEditor {
 public:
     TfrmWizard(catalogue::MacroCatalogue& catalogue, runtime::RuntimeFlags& flags,
                platform::Platform platform, runtime::FinishReport& finish, HintPresenter& hints,
-               StepDialogs& steps, WizardServices services = {}, QWidget* parent = nullptr);
+               StepDialogs& steps, const common::ProgramActions& actions,
+               QWidget* parent = nullptr);
 
     WizardLogic& logic() { return m_logic; }
     WizardPages& pages() { return *m_pages; }

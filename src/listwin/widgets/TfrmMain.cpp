@@ -85,10 +85,9 @@ QAction* makeAction(QMenu* menu, const char* objectName, const char* caption) {
 
 TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
                    platform::Dialogs& dialogs, runtime::WindowTriggerPoll& triggers,
-                   MacroListActions actions, QWidget* parent)
-    : QWidget(parent), m_logic(catalogue, keyboard, dialogs, std::move(actions)),
-      m_dialogs(dialogs),
-      m_triggers(triggers), m_icons{common::rowIcon(0), common::rowIcon(1), common::rowIcon(2)} {
+                   const common::ProgramActions& actions, QWidget* parent)
+    : QWidget(parent), m_logic(catalogue, keyboard, dialogs, actions), m_actions(actions),
+      m_dialogs(dialogs), m_triggers(triggers), m_icons{common::rowIcon(0), common::rowIcon(1), common::rowIcon(2)} {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velmora Quillet"));
     buildControls(keyboard);
@@ -108,36 +107,36 @@ TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& key
 }
 
 void TfrmMain::buildControls(platform::Keyboard& keyboard) {
-    m_banner = new Banner(this);
-    m_banner->setObjectName(QStringLiteral("imgBanner"));
+    m_imgBanner = new Banner(this);
+    m_imgBanner->setObjectName(QStringLiteral("imgBanner"));
 
-    m_list = new MacroListView(this);
-    m_list->setObjectName(QStringLiteral("lvMacro"));
-    m_list->setColumnCount(3);
-    m_list->setHeaderLabels({QStringLiteral("Macro Name"), QStringLiteral("Shortcut Keys"),
-                             QStringLiteral("Window Trigger")});
+    m_lvMacro = new MacroListView(this);
+    m_lvMacro->setObjectName(QStringLiteral("lvMacro"));
+    m_lvMacro->setColumnCount(3);
+    m_lvMacro->setHeaderLabels({QStringLiteral("Macro Name"), QStringLiteral("Shortcut Keys"),
+                                QStringLiteral("Window Trigger")});
     // The Shortcut Keys column is as wide as its longest text ("Shift+Ctrl+Alt+F11") at the
     // font in use; the name column gives up what it takes beyond its designed width.
-    const int padding = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin) +
-                        2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int padding = 2 * m_lvMacro->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                        2 * (m_lvMacro->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
     const int shortcutWidth =
-        std::max(90, widestShortcutText(m_list->fontMetrics(), keyboard) + padding);
-    m_list->setColumnWidth(0, std::max(120, 200 - (shortcutWidth - 90)));
-    m_list->setColumnWidth(1, shortcutWidth);
-    m_list->setColumnWidth(2, 105);
-    m_list->header()->setSectionsClickable(false);
-    m_list->header()->setStretchLastSection(false);
-    m_list->header()->setSectionsMovable(false);
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setIconSize(QSize(16, 16));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_list, &MacroListView::doubleClicked, &m_logic, &MacroListLogic::lvMacroDblClick);
-    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        std::max(90, widestShortcutText(m_lvMacro->fontMetrics(), keyboard) + padding);
+    m_lvMacro->setColumnWidth(0, std::max(120, 200 - (shortcutWidth - 90)));
+    m_lvMacro->setColumnWidth(1, shortcutWidth);
+    m_lvMacro->setColumnWidth(2, 105);
+    m_lvMacro->header()->setSectionsClickable(false);
+    m_lvMacro->header()->setStretchLastSection(false);
+    m_lvMacro->header()->setSectionsMovable(false);
+    m_lvMacro->setRootIsDecorated(false);
+    m_lvMacro->setItemsExpandable(false);
+    m_lvMacro->setUniformRowHeights(true);
+    m_lvMacro->setIconSize(QSize(16, 16));
+    m_lvMacro->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvMacro->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvMacro->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvMacro->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lvMacro, &MacroListView::doubleClicked, &m_logic, &MacroListLogic::lvMacroDblClick);
+    connect(m_lvMacro->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::reportSelection);
 
     m_cmdHelp = makeButton(this, "cmdHelp", "Help");
@@ -168,7 +167,7 @@ void TfrmMain::buildControls(platform::Keyboard& keyboard) {
         m_buttonPlaces[i] = {left, width};
         left += width + 2;
     }
-    setTabOrder(m_list, m_cmdHelp);
+    setTabOrder(m_lvMacro, m_cmdHelp);
     setTabOrder(m_cmdHelp, m_cmdNew);
     setTabOrder(m_cmdNew, m_cmdProperties);
     setTabOrder(m_cmdProperties, m_cmdDeleteMacro);
@@ -180,13 +179,13 @@ void TfrmMain::buildControls(platform::Keyboard& keyboard) {
 }
 
 void TfrmMain::buildPopupMenu() {
-    m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(makeAction(m_popup, "mnuNew", "&New Macro"), &QAction::triggered, &m_logic,
+    m_popupMenu = new QMenu(this);
+    m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(makeAction(m_popupMenu, "mnuNew", "&New Macro"), &QAction::triggered, &m_logic,
             &MacroListLogic::cmdNewClick);
-    m_mnuDelete = makeAction(m_popup, "mnuDelete", "&Delete Macro");
+    m_mnuDelete = makeAction(m_popupMenu, "mnuDelete", "&Delete Macro");
     connect(m_mnuDelete, &QAction::triggered, &m_logic, &MacroListLogic::cmdDeleteMacroClick);
-    m_mnuCreateShortcut = m_popup->addMenu(QStringLiteral("Create Shortcut..."));
+    m_mnuCreateShortcut = m_popupMenu->addMenu(QStringLiteral("Create Shortcut..."));
     m_mnuCreateShortcut->setObjectName(QStringLiteral("mnuCreateShortcutMenu"));
     m_mnuCreateShortcut->menuAction()->setObjectName(QStringLiteral("mnuCreateShortcut"));
     for (int i = 0; i < static_cast<int>(kShortcutPlaces.size()); ++i) {
@@ -195,28 +194,28 @@ void TfrmMain::buildPopupMenu() {
         connect(place, &QAction::triggered, this,
                 [this, i] { m_logic.createShortcutClick(i + 1); });
     }
-    connect(makeAction(m_popup, "mnuPrint", "Print Macro List"), &QAction::triggered, &m_logic,
+    connect(makeAction(m_popupMenu, "mnuPrint", "Print Macro List"), &QAction::triggered, &m_logic,
             &MacroListLogic::mnuPrintClick);
-    m_popup->addSeparator()->setObjectName(QStringLiteral("N2"));
-    m_mnuProperties = makeAction(m_popup, "mnuProperties", "&Properties");
+    m_popupMenu->addSeparator()->setObjectName(QStringLiteral("N2"));
+    m_mnuProperties = makeAction(m_popupMenu, "mnuProperties", "&Properties");
     connect(m_mnuProperties, &QAction::triggered, &m_logic, &MacroListLogic::lvMacroDblClick);
 
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    connect(m_lvMacro, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         // The menu acts on the row under the pointer, so that row is the selected one (none
         // where no row is), whatever the mouse press selected before.
-        QTreeWidgetItem* item = m_list->itemAt(at);
+        QTreeWidgetItem* item = m_lvMacro->itemAt(at);
         if (item)
-            m_list->setCurrentItem(item);
+            m_lvMacro->setCurrentItem(item);
         else
-            m_list->clearSelection();
-        m_popup->popup(m_list->viewport()->mapToGlobal(at));
+            m_lvMacro->clearSelection();
+        m_popupMenu->popup(m_lvMacro->viewport()->mapToGlobal(at));
     });
 }
 
 void TfrmMain::placeControls() {
     const int outerHeight = height() + kFrameHeight;
-    m_banner->setGeometry(0, 0, width(), kBannerHeight);
-    m_list->setGeometry(0, kBannerHeight, width(), outerHeight - 111);
+    m_imgBanner->setGeometry(0, 0, width(), kBannerHeight);
+    m_lvMacro->setGeometry(0, kBannerHeight, width(), outerHeight - 111);
     const std::array<QPushButton*, 5> buttons{m_cmdHelp, m_cmdNew, m_cmdProperties,
                                               m_cmdDeleteMacro, m_cmdClose};
     for (std::size_t i = 0; i < buttons.size(); ++i)
@@ -232,8 +231,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 
 void TfrmMain::formCreate() {
     platform::reportErrors(m_dialogs, [this] { m_logic.fillMacroList(); });
-    platform::reportErrors(m_dialogs,
-                           [this] { common::callIfSet(m_logic.actions().bindHotKeySlots); });
+    platform::reportErrors(m_dialogs, [this] { common::callIfSet(m_actions.bindHotKeySlots); });
     platform::reportErrors(m_dialogs, [this] { m_triggers.start(); });
 }
 
@@ -246,7 +244,7 @@ QStringList TfrmMain::rowCaptions() const {
 
 void TfrmMain::showRows() {
     m_showingRows = true;
-    m_list->clear();
+    m_lvMacro->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(m_logic.rows().size());
     for (const auto& row : m_logic.rows()) {
@@ -254,7 +252,7 @@ void TfrmMain::showRows() {
         item->setIcon(0, m_icons[static_cast<std::size_t>(std::clamp(row.icon, 0, 2))]);
         items.append(item);
     }
-    m_list->addTopLevelItems(items);
+    m_lvMacro->addTopLevelItems(items);
     m_showingRows = false;
     showSelection();
 }
@@ -262,9 +260,9 @@ void TfrmMain::showRows() {
 void TfrmMain::showSelection() {
     const int row = m_logic.selectedRow();
     if (row < 0)
-        m_list->clearSelection();
+        m_lvMacro->clearSelection();
     else
-        m_list->setCurrentItem(m_list->topLevelItem(row));
+        m_lvMacro->setCurrentItem(m_lvMacro->topLevelItem(row));
 }
 
 void TfrmMain::showCommands() {
@@ -279,8 +277,8 @@ void TfrmMain::showCommands() {
 void TfrmMain::reportSelection() {
     if (m_showingRows)
         return;
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    const int row = selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.first());
+    const QList<QTreeWidgetItem*> selected = m_lvMacro->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_lvMacro->indexOfTopLevelItem(selected.first());
     m_logic.setSelection(row);
 }
 

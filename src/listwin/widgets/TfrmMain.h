@@ -32,10 +32,9 @@ class TfrmMain : public QWidget {
 public:
     TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& keyboard,
              platform::Dialogs& dialogs, runtime::WindowTriggerPoll& triggers,
-             MacroListActions actions = {}, QWidget* parent = nullptr);
+             const common::ProgramActions& actions, QWidget* parent = nullptr);
 
     MacroListLogic& logic() { return m_logic; }
-    MacroListActions& actions() { return m_logic.actions(); }
 
     // Start-up, once, after the actions are wired: the list is filled, the hot keys bound,
     // the trigger poll started. Failures are shown and the later steps still run.
@@ -59,19 +58,20 @@ private:
     void reportSelection();
 
     MacroListLogic m_logic;
+    const common::ProgramActions& m_actions;
     platform::Dialogs& m_dialogs;
     runtime::WindowTriggerPoll& m_triggers;
     std::array<QIcon, 3> m_icons;
 
-    Banner* m_banner = nullptr;
-    MacroListView* m_list = nullptr;
+    Banner* m_imgBanner = nullptr;
+    MacroListView* m_lvMacro = nullptr;
     QPushButton* m_cmdHelp = nullptr;
     QPushButton* m_cmdNew = nullptr;
     QPushButton* m_cmdProperties = nullptr;
     QPushButton* m_cmdDeleteMacro = nullptr;
     QPushButton* m_cmdClose = nullptr;
     QStatusBar* m_status = nullptr;
-    QMenu* m_popup = nullptr;
+    QMenu* m_popupMenu = nullptr;
     QAction* m_mnuDelete = nullptr;
     QAction* m_mnuProperties = nullptr;
     QMenu* m_mnuCreateShortcut = nullptr;

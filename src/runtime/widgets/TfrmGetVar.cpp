@@ -11,25 +11,26 @@ namespace quillet::runtime {
 
 TfrmGetVar::TfrmGetVar(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      lblPrompt(new QLabel(this)), edtVal(new QLineEdit(this)), Button1(new QPushButton(this)) {
+      m_lblPrompt(new QLabel(this)), m_edtVal(new QLineEdit(this)),
+      m_button1(new QPushButton(this)) {
     setObjectName(QStringLiteral("frmGetVar"));
     setWindowTitle(QStringLiteral("Quillet Input Box"));
     setFixedSize(233, 100);
 
-    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
-    lblPrompt->setGeometry(4, 2, 225, 41);
-    lblPrompt->setWordWrap(true);
-    lblPrompt->setTextFormat(Qt::PlainText); // the prompt is script text, not markup
-    lblPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
+    m_lblPrompt->setGeometry(4, 2, 225, 41);
+    m_lblPrompt->setWordWrap(true);
+    m_lblPrompt->setTextFormat(Qt::PlainText); // the prompt is script text, not markup
+    m_lblPrompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    edtVal->setObjectName(QStringLiteral("edtVal"));
-    edtVal->setGeometry(4, 45, 225, 22);
+    m_edtVal->setObjectName(QStringLiteral("edtVal"));
+    m_edtVal->setGeometry(4, 45, 225, 22);
 
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setText(QStringLiteral("&OK"));
-    Button1->setGeometry(79, 71, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TfrmGetVar::Button1Click);
+    m_button1->setObjectName(QStringLiteral("Button1"));
+    m_button1->setText(QStringLiteral("&OK"));
+    m_button1->setGeometry(79, 71, 75, 25);
+    m_button1->setDefault(true);
+    connect(m_button1, &QPushButton::clicked, this, &TfrmGetVar::Button1Click);
 }
 
 void TfrmGetVar::Button1Click() {
@@ -41,7 +42,7 @@ void TfrmGetVar::showEvent(QShowEvent* event) {
     centreOnScreen(this);
     raise();
     activateWindow();
-    edtVal->setFocus();
+    m_edtVal->setFocus();
 }
 
 QString TfrmGetVar::askValue(const QString& prompt) {
@@ -51,11 +52,11 @@ QString TfrmGetVar::askValue(const QString& prompt) {
         return nested.askValue(prompt);
     }
     m_asking = true;
-    lblPrompt->setText(prompt);
+    m_lblPrompt->setText(prompt);
     exec();
     m_asking = false;
-    const QString value = edtVal->text();
-    edtVal->clear();
+    const QString value = m_edtVal->text();
+    m_edtVal->clear();
     return value;
 }
 

@@ -26,9 +26,9 @@ protected:
 private:
     void Button1Click();
 
-    QLabel* lblPrompt;
-    QLineEdit* edtVal;
-    QPushButton* Button1;
+    QLabel* m_lblPrompt;
+    QLineEdit* m_edtVal;
+    QPushButton* m_button1;
     bool m_asking = false;
 };
 

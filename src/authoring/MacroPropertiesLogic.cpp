@@ -1,10 +1,11 @@
-#include "authoring/MacroProperties.h"
+#include "authoring/MacroPropertiesLogic.h"
 
 #include "authoring/AuthoringMessages.h"
 #include "authoring/MacroFileMove.h"
 #include "authoring/ScriptEditor.h"
 #include "catalogue/ApplicationValue.h"
 #include "catalogue/MacroCatalogue.h"
+#include "common/ProgramActions.h"
 #include "keys/HotKeySlot.h"
 #include "platform/Dialogs.h"
 #include "platform/JournalControl.h"
@@ -64,18 +65,21 @@ private:
 
 } // namespace
 
-MacroProperties::MacroProperties(catalogue::MacroCatalogue& catalogue,
-                                 platform::JournalControl& journal, runtime::RuntimeFlags& flags,
-                                 platform::Dialogs& dialogs, ScriptEditor& scriptEditor,
-                                 keys::HotKeySlot& stopRecordKey, PropertiesActions actions)
+MacroPropertiesLogic::MacroPropertiesLogic(catalogue::MacroCatalogue& catalogue,
+                                           platform::JournalControl& journal,
+                                           runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
+                                           ScriptEditor& scriptEditor,
+                                           keys::HotKeySlot& stopRecordKey,
+                                           const common::ProgramActions& actions)
     : m_catalogue(catalogue), m_journal(journal), m_flags(flags), m_dialogs(dialogs),
-      m_scriptEditor(scriptEditor), m_stopRecordKey(stopRecordKey), m_actions(std::move(actions)) {
+      m_scriptEditor(scriptEditor), m_stopRecordKey(stopRecordKey), m_actions(actions) {
     connect(&m_stopRecordKey, &keys::HotKeySlot::hotKeyPressed, this,
-            &MacroProperties::stopKeyPressed);
-    connect(&m_journal, &platform::JournalControl::failed, this, &MacroProperties::recordingFailed);
+            &MacroPropertiesLogic::stopKeyPressed);
+    connect(&m_journal, &platform::JournalControl::failed, this,
+            &MacroPropertiesLogic::recordingFailed);
 }
 
-PropertiesFields MacroProperties::formShow(int n) {
+PropertiesFields MacroPropertiesLogic::formShow(int n) {
     m_record = n;
     m_open = true;
     m_reRecorded = false;
@@ -112,17 +116,17 @@ PropertiesFields MacroProperties::formShow(int n) {
 }
 
 // Empty when the record names no file, or one outside the macro folder.
-QString MacroProperties::storedFilePath() const {
+QString MacroPropertiesLogic::storedFilePath() const {
     return m_storedFileName.isEmpty() ? QString() : m_catalogue.pathInFolder(m_storedFileName);
 }
 
-QString MacroProperties::tempFilePath() const {
+QString MacroPropertiesLogic::tempFilePath() const {
     return m_catalogue.folder() + kTempFile;
 }
 
 // The journal control serves the whole program, so its files and switches are set again
 // before every use from here.
-void MacroProperties::prepareJournal(bool highSpeed) {
+void MacroPropertiesLogic::prepareJournal(bool highSpeed) {
     const bool keysOnly = m_kind == int(MacroType::Keystrokes);
     m_journal.setPlayBackFileName(m_reRecorded ? tempFilePath() : storedFilePath());
     m_journal.setRecordFileName(tempFilePath());
@@ -130,7 +134,7 @@ void MacroProperties::prepareJournal(bool highSpeed) {
     m_journal.setKeyStrokesOnly(keysOnly);
 }
 
-bool MacroProperties::nameTakenByAnother(const QString& trimmedName) {
+bool MacroPropertiesLogic::nameTakenByAnother(const QString& trimmedName) {
     const QString wanted = catalogue::upperAscii(trimmedName);
     const int count = m_catalogue.entries();
     for (int k = 1; k <= count; ++k) {
@@ -143,7 +147,7 @@ bool MacroProperties::nameTakenByAnother(const QString& trimmedName) {
     return false;
 }
 
-QString MacroProperties::nameProblem(const QString& name) {
+QString MacroPropertiesLogic::nameProblem(const QString& name) {
     if (name.isEmpty())
         return noNameText();
     if (!catalogue::isSafeMacroName(name))
@@ -157,7 +161,7 @@ QString MacroProperties::nameProblem(const QString& name) {
     return {};
 }
 
-MacroProperties::After MacroProperties::button1Click(const PropertiesFields& fields) {
+MacroPropertiesLogic::After MacroPropertiesLogic::button1Click(const PropertiesFields& fields) {
     if (const QString problem = nameProblem(fields.name); !problem.isEmpty()) {
         m_dialogs.showError(problem);
         return After::FocusName;
@@ -224,7 +228,7 @@ MacroProperties::After MacroProperties::button1Click(const PropertiesFields& fie
     return After::Closed;
 }
 
-void MacroProperties::cmdCancelPropsClick() {
+void MacroPropertiesLogic::cmdCancelPropsClick() {
     putSavedScriptBack();
     // The scratch recording is of no use once the changes are dropped.
     if (m_reRecorded && tempFilePath() != storedFilePath())
@@ -235,7 +239,7 @@ void MacroProperties::cmdCancelPropsClick() {
 
 // The script editor saved the script under a name this visit does not keep: the script
 // goes back under the name the record still carries, so the record finds it.
-void MacroProperties::putSavedScriptBack() {
+void MacroPropertiesLogic::putSavedScriptBack() {
     if (m_savedScriptPath.isEmpty())
         return;
     QString reason;
@@ -244,7 +248,7 @@ void MacroProperties::putSavedScriptBack() {
     m_savedScriptPath.clear();
 }
 
-void MacroProperties::formClose() {
+void MacroPropertiesLogic::formClose() {
     if (!m_open)
         return;
     if (m_recording)
@@ -252,21 +256,21 @@ void MacroProperties::formClose() {
     cmdCancelPropsClick();
 }
 
-void MacroProperties::close() {
+void MacroPropertiesLogic::close() {
     m_open = false;
     m_flags.authoringOpen = false;
     m_stopRecordKey.setEnabled(false);
     emit closed();
 }
 
-void MacroProperties::setButtons(const PropertiesButtons& buttons) {
+void MacroPropertiesLogic::setButtons(const PropertiesButtons& buttons) {
     if (buttons == m_buttons)
         return;
     m_buttons = buttons;
     emit buttonsChanged();
 }
 
-void MacroProperties::cmdRecordClick() {
+void MacroPropertiesLogic::cmdRecordClick() {
     if (!m_open || m_recording || !isJournalKind(m_kind))
         return;
     m_reRecorded = true;
@@ -282,17 +286,17 @@ void MacroProperties::cmdRecordClick() {
     m_journal.startRecording();
 }
 
-void MacroProperties::cmdStopClick(std::uint16_t pressedWith) {
+void MacroPropertiesLogic::cmdStopClick(std::uint16_t pressedWith) {
     if (m_recording)
         endRecording(pressedWith);
 }
 
-void MacroProperties::stopKeyPressed() {
+void MacroPropertiesLogic::stopKeyPressed() {
     if (m_recording)
         endRecording(0);
 }
 
-void MacroProperties::endRecording(std::uint16_t pressedWith) {
+void MacroPropertiesLogic::endRecording(std::uint16_t pressedWith) {
     m_recording = false;
     m_journal.setStopKeys(pressedWith);
     m_journal.stopRecording();
@@ -307,21 +311,21 @@ void MacroProperties::endRecording(std::uint16_t pressedWith) {
 
 // A recording that could not be made leaves the old journal in place; the user can try
 // again. The journal control reports the reason itself.
-void MacroProperties::recordingFailed() {
+void MacroPropertiesLogic::recordingFailed() {
     if (!m_recording)
         return;
     endRecording(0);
     m_reRecorded = false;
 }
 
-void MacroProperties::cmdPlayClick(bool highSpeed) {
+void MacroPropertiesLogic::cmdPlayClick(bool highSpeed) {
     if (!m_open || m_recording || !isJournalKind(m_kind))
         return;
     prepareJournal(highSpeed);
     m_journal.playBack();
 }
 
-void MacroProperties::cmdEditManKeysClick(const std::function<QString()>& nameBox) {
+void MacroPropertiesLogic::cmdEditManKeysClick(const std::function<QString()>& nameBox) {
     if (!m_open || m_kind != int(MacroType::Advanced))
         return;
     // Save writes the script under the name in the box: it must not take another macro's
@@ -349,7 +353,7 @@ void MacroProperties::cmdEditManKeysClick(const std::function<QString()>& nameBo
         m_dialogs.showError(scriptNotLoadedText());
 }
 
-void MacroProperties::helpKeyReleased() {
+void MacroPropertiesLogic::helpKeyReleased() {
     if (m_actions.openHelp)
         m_actions.openHelp();
 }

@@ -9,6 +9,9 @@
 namespace quillet::catalogue {
 class MacroCatalogue;
 }
+namespace quillet::common {
+struct ProgramActions;
+}
 namespace quillet::keys {
 class HotKeySlot;
 }
@@ -23,18 +26,6 @@ struct RuntimeFlags;
 namespace quillet::authoring {
 
 class ScriptEditor;
-
-// What the properties dialog asks of the rest of the program. Every member may stay unset.
-struct PropertiesActions {
-    // Rebinds the hot-key slots from the catalogue and refills the macro list.
-    std::function<void()> bindHotKeySlots;
-    // Hides or shows the macro list window (around a mouse-and-keyboard recording).
-    std::function<void(bool visible)> setListWindowVisible;
-    // Opens the help topic "Operation".
-    std::function<void()> openHelp;
-    // The macro's name changed from oldName to newName (the record is written).
-    std::function<void(const QString& oldName, const QString& newName)> macroRenamed;
-};
 
 // The values of the dialog's fields.
 struct PropertiesFields {
@@ -66,7 +57,7 @@ struct PropertiesButtons {
 // Names are checked before anything is written or the script editor saves: a name that
 // cannot name a file, the scratch name "~temp" for a journal macro, and the name of
 // another macro are refused, because each would make two things share one file.
-class MacroProperties : public QObject {
+class MacroPropertiesLogic : public QObject {
     Q_OBJECT
 public:
     // Where the focus goes after OK.
@@ -74,12 +65,10 @@ public:
 
     // stopRecordKey is the Shift+Ctrl+F12 slot; this dialog enables it while it is open and
     // ends its own recordings when it is pressed.
-    MacroProperties(catalogue::MacroCatalogue& catalogue, platform::JournalControl& journal,
-                    runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
-                    ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
-                    PropertiesActions actions = {});
-
-    PropertiesActions& actions() { return m_actions; }
+    MacroPropertiesLogic(catalogue::MacroCatalogue& catalogue, platform::JournalControl& journal,
+                         runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
+                         ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
+                         const common::ProgramActions& actions);
 
     // Opens the dialog for record n: returns the fields to show. kind() tells which
     // kind-specific controls to show.
@@ -136,7 +125,7 @@ private:
     platform::Dialogs& m_dialogs;
     ScriptEditor& m_scriptEditor;
     keys::HotKeySlot& m_stopRecordKey;
-    PropertiesActions m_actions;
+    const common::ProgramActions& m_actions;
 
     int m_record = 0;
     int m_kind = 0;
