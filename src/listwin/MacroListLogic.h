@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/ProgramActions.h"
-#include "listwin/MacroListActions.h"
 #include "listwin/MacroRows.h"
 
 #include <QObject>

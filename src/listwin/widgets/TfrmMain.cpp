@@ -87,7 +87,8 @@ TfrmMain::TfrmMain(catalogue::MacroCatalogue& catalogue, platform::Keyboard& key
                    platform::Dialogs& dialogs, runtime::WindowTriggerPoll& triggers,
                    const common::ProgramActions& actions, QWidget* parent)
     : QWidget(parent), m_logic(catalogue, keyboard, dialogs, actions), m_actions(actions),
-      m_dialogs(dialogs), m_triggers(triggers), m_icons{common::rowIcon(0), common::rowIcon(1), common::rowIcon(2)} {
+      m_dialogs(dialogs),
+      m_triggers(triggers), m_icons{common::rowIcon(0), common::rowIcon(1), common::rowIcon(2)} {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Velmora Quillet"));
     buildControls(keyboard);
