@@ -3,6 +3,8 @@
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "runtime/ScriptFixture.h"
+#include "runtime/WindowWaitScenario.h"
+#include "support/WindowLists.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@ using desk::Xterm;
 using platform::TopLevelWindow;
 using platform::WindowId;
 using platform::X11WindowSystem;
+using testing::listed;
+using testing::placeOf;
 
 namespace {
 
@@ -51,13 +55,6 @@ private:
     Window m_window;
 };
 
-std::optional<TopLevelWindow> listed(X11WindowSystem& windows, WindowId id) {
-    for (const auto& window : windows.topLevelWindows())
-        if (window.id == id)
-            return window;
-    return std::nullopt;
-}
-
 // The listed window of an X id.
 std::optional<TopLevelWindow> listedX(X11WindowSystem& windows, Window xId) {
     for (const auto& window : windows.topLevelWindows())
@@ -65,36 +62,6 @@ std::optional<TopLevelWindow> listedX(X11WindowSystem& windows, Window xId) {
             return window;
     return std::nullopt;
 }
-
-qsizetype placeOf(X11WindowSystem& windows, WindowId id) {
-    const auto list = windows.topLevelWindows();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].id == id)
-            return i;
-    return -1;
-}
-
-// Counts the window searches of the runtime.
-class CountingWindows : public platform::WindowSystem {
-public:
-    explicit CountingWindows(platform::WindowSystem& real) : m_real(real) {}
-    QList<TopLevelWindow> topLevelWindows() override {
-        ++enumerations;
-        return m_real.topLevelWindows();
-    }
-    WindowId findWindowByTitle(const QString& title) override {
-        return m_real.findWindowByTitle(title);
-    }
-    bool isWindowVisible(WindowId window) override { return m_real.isWindowVisible(window); }
-    WindowId foregroundWindow() override { return m_real.foregroundWindow(); }
-    void setForegroundWindow(WindowId window) override { m_real.setForegroundWindow(window); }
-    bool claimTriggerWatch() override { return m_real.claimTriggerWatch(); }
-
-    int enumerations = 0;
-
-private:
-    platform::WindowSystem& m_real;
-};
 
 } // namespace
 
@@ -309,16 +276,7 @@ void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
 }
 
 void TestX11WindowSystem::scriptWaitEndsWhenTheWindowAppears() {
-    CountingWindows windows(*m_windows);
-    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, &windows);
-    std::unique_ptr<Xterm> late;
-    QTimer::singleShot(1500,
-                       [&late] { late = std::make_unique<Xterm>(QStringLiteral("Late Window")); });
-    // Any letter case and blanks around it, as window searches take titles.
-    QCOMPARE(fixture.runScript("<<LOOKFOR: late WINDOW ~~SECS:30>>"), QString());
-    QVERIFY(late);
-    QVERIFY(m_windows->findWindowByTitle(QStringLiteral("Late Window")) != 0);
-    QVERIFY2(windows.enumerations < 30, "the wait went on after the window had appeared");
+    testing::waitEndsWhenTheWindowAppears<Xterm>(*m_windows);
 }
 
 QTEST_MAIN(TestX11WindowSystem)

@@ -129,7 +129,8 @@ void QuilletApp::createListWindow() {
 
 void QuilletApp::createTrayHost() {
     m_quillet = std::make_unique<TQuillet>(m_catalogue, m_platform.shell, m_platform.dialogs,
-                                           m_commandLine, *m_frmMain, m_help, m_actions);
+                                           m_platform.placesWindows, m_commandLine, *m_frmMain,
+                                           m_help, m_actions);
 }
 
 void QuilletApp::createAuthoringWindows() {

@@ -27,11 +27,11 @@ QScreen* screenOf(const QWidget& window) {
 } // namespace
 
 TQuillet::TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-                   platform::Dialogs& dialogs, CommandLine& commandLine,
+                   platform::Dialogs& dialogs, bool placesWindows, CommandLine& commandLine,
                    listwin::TfrmMain& listWindow, HelpPages help,
                    const common::ProgramActions& actions, QWidget* parent)
     : QWidget(parent, Qt::Tool), m_catalogue(catalogue), m_commandLine(commandLine),
-      m_listWindow(listWindow), m_actions(actions),
+      m_listWindow(listWindow), m_actions(actions), m_placesWindows(placesWindows),
       m_logic(catalogue, shell, dialogs, std::move(help), actions,
               {.openListWindow = [this](bool activate) { openListWindow(activate); },
                .showAbout = [this] { showAbout(); },
@@ -109,6 +109,11 @@ void TQuillet::playbackTimerTimer() {
 void TQuillet::setPosition() {
     const std::optional<QRect> bounds =
         savedListPosition(m_catalogue.file(), screenOf(m_listWindow)->geometry().height());
+    if (!m_placesWindows) {
+        if (bounds)
+            m_listWindow.resize(bounds->size());
+        return;
+    }
     if (!bounds) {
         centreListWindow();
         return;
@@ -123,7 +128,12 @@ void TQuillet::setPosition() {
 }
 
 void TQuillet::savePosition() {
-    saveListPosition(m_catalogue.file(), QRect(m_listWindow.pos(), m_listWindow.size()));
+    // A place the program did not choose is not kept: the saved one stays for a desktop
+    // where it counts.
+    if (m_placesWindows)
+        saveListPosition(m_catalogue.file(), QRect(m_listWindow.pos(), m_listWindow.size()));
+    else
+        saveListSize(m_catalogue.file(), m_listWindow.size());
 }
 
 void TQuillet::centreListWindow() {

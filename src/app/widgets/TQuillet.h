@@ -23,9 +23,12 @@ class CommandLine;
 class TQuillet : public QWidget {
     Q_OBJECT
 public:
+    // Without placesWindows the list window's place is left to the desktop: only its size is
+    // kept.
     TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-             platform::Dialogs& dialogs, CommandLine& commandLine, listwin::TfrmMain& listWindow,
-             HelpPages help, const common::ProgramActions& actions, QWidget* parent = nullptr);
+             platform::Dialogs& dialogs, bool placesWindows, CommandLine& commandLine,
+             listwin::TfrmMain& listWindow, HelpPages help, const common::ProgramActions& actions,
+             QWidget* parent = nullptr);
     ~TQuillet() override;
 
     TrayLogic& logic() { return m_logic; }
@@ -56,6 +59,7 @@ private:
     CommandLine& m_commandLine;
     listwin::TfrmMain& m_listWindow;
     const common::ProgramActions& m_actions;
+    bool m_placesWindows;
     TrayLogic m_logic;
     QMenu* m_popupMenu = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct zwlr_foreign_toplevel_manager_v1;
+struct zwp_virtual_keyboard_manager_v1;
+
+class QSocketNotifier;
+
+namespace quillet::platform {
+
+// One connection to the Wayland compositor, of this program's own (Qt's windows use
+// another), with the globals the desktop back end needs bound. Its events are read and
+// dispatched from the Qt event loop as soon as they arrive, without polling; requests are
+// flushed before the loop goes to sleep.
+//
+// The protocol objects are bound but carry no listener: their users add theirs before
+// the connection next dispatches (the toplevel manager announces the existing windows
+// right after the bind).
+class WaylandConnection : public QObject {
+    Q_OBJECT
+public:
+    // nullptr when the compositor cannot be reached ($WAYLAND_DISPLAY) or lacks one of
+    // the protocols; error tells which.
+    static std::unique_ptr<WaylandConnection> open(QString* error);
+    // Whether the compositor can be reached and offers every protocol, asked before Qt
+    // starts; why names what is missing and what cannot work without it.
+    static bool reachable(QString* why);
+    // What the user is told when the compositor lacks some of the globals: which, and
+    // what cannot work without them; empty when it has them all.
+    static QString missingProtocols(bool seat, bool toplevelManager, bool virtualKeyboardManager);
+    ~WaylandConnection() override;
+    WaylandConnection(const WaylandConnection&) = delete;
+    WaylandConnection& operator=(const WaylandConnection&) = delete;
+
+    wl_display* display() const { return m_display; }
+    wl_seat* seat() const { return m_seat; }
+    zwlr_foreign_toplevel_manager_v1* toplevelManager() const { return m_toplevelManager; }
+    zwp_virtual_keyboard_manager_v1* virtualKeyboardManager() const {
+        return m_virtualKeyboardManager;
+    }
+
+    // Sends the requests made so far.
+    void flush();
+    // Waits until the compositor has handled every request sent so far, dispatching the
+    // events it sent meanwhile. False when the connection is broken.
+    bool roundtrip();
+    // Reads and dispatches events until done() holds, for at most timeoutMs; whether it
+    // came to hold. The Qt event loop does not run meanwhile.
+    bool dispatchUntil(const std::function<bool()>& done, int timeoutMs);
+    // Reads and dispatches the events that have arrived, without waiting: the event loop
+    // may not have run since the compositor sent them.
+    void dispatchArrived();
+
+private:
+    struct Globals;
+    WaylandConnection(wl_display* display, wl_registry* registry, std::unique_ptr<Globals> globals);
+    // Reads what the socket holds and dispatches it.
+    void readEvents();
+    // One read of the socket, waiting at most timeoutMs, and the dispatch of what came.
+    bool readAndDispatch(qint64 timeoutMs);
+    void reportBroken();
+
+    wl_display* m_display;
+    wl_registry* m_registry;
+    std::unique_ptr<Globals> m_globals; // the registry listener's data
+    wl_seat* m_seat = nullptr;
+    zwlr_foreign_toplevel_manager_v1* m_toplevelManager = nullptr;
+    zwp_virtual_keyboard_manager_v1* m_virtualKeyboardManager = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_reportedBroken = false;
+};
+
+} // namespace quillet::platform
