@@ -1,4 +1,4 @@
-#include "QuilletProcess.h"
+#include "support/QuilletProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "authoring/widgets/TfrmProperties.h"
 #include "authoring/widgets/TfrmWizard.h"
 #include "listwin/TfrmMain.h"
-#include "platform/X11TestDesk.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/x11/X11Desktop.h"
 #include "runtime/widgets/TfrmGetVar.h"
+#include "support/X11TestDesk.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -164,15 +164,15 @@ void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
     QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(u'\n')));
     QVERIFY(program.frmMain().rowCaptions().contains(QStringLiteral("Typist")));
 
-    desk::XtermWitness xterm(QStringLiteral("Authoring Witness"),
-                             real.dir.filePath(QStringLiteral("typed")));
+    testing::XtermWitness xterm(QStringLiteral("Authoring Witness"),
+                                real.dir.filePath(QStringLiteral("typed")));
     QVERIFY(xterm.ready());
     xterm.focus();
     // The letter is let go of last, after the modifiers, as users often do. One xdotool
     // run: the program waits for the keys inside this call.
-    desk::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+k"), QStringLiteral("keyup"),
-                   QStringLiteral("ctrl+alt"), QStringLiteral("sleep"), QStringLiteral("0.3"),
-                   QStringLiteral("keyup"), QStringLiteral("k")});
+    testing::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+k"),
+                      QStringLiteral("keyup"), QStringLiteral("ctrl+alt"), QStringLiteral("sleep"),
+                      QStringLiteral("0.3"), QStringLiteral("keyup"), QStringLiteral("k")});
     QTRY_COMPARE_WITH_TIMEOUT(xterm.received(), expected, 20000);
     QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(u'\n')));
 }

@@ -1,5 +1,5 @@
-#include "../platform/X11TestDesk.h"
-#include "QuilletProcess.h"
+#include "support/QuilletProcess.h"
+#include "support/X11TestDesk.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace quillet;
 
 // Window triggers of the real program on a real desktop, with xterm windows carrying the
 // trigger title. Every macro here appends its word to one file, so the file tells which
@@ -56,13 +58,14 @@ class X11TriggersTest : public QObject {
     // opened now has run its macro, which comes after macro 1 in every tick.
     void waitForTicks() {
         const qsizetype before = runsOf(QStringLiteral("witness"));
-        desk::Xterm witness(QStringLiteral("Witness Title"));
+        testing::Xterm witness(QStringLiteral("Witness Title"));
         QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("witness")), before + 1, 15000);
     }
     // The X id of the window titled "Trigger Title" (empty when there is none).
     static QByteArray triggerWindowXId() {
-        return desk::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                              QStringLiteral("^Trigger Title$")});
+        return testing::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                 QStringLiteral("^Trigger Title$")})
+            .output;
     }
 
 private slots:
@@ -80,7 +83,7 @@ private slots:
         constexpr int kWindows = 4;
         for (int k = 1; k <= kWindows; ++k) {
             {
-                desk::Xterm xterm(QStringLiteral("Trigger Title"));
+                testing::Xterm xterm(QStringLiteral("Trigger Title"));
                 QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("run")), k, 15000);
                 xIds.insert(triggerWindowXId());
                 waitForTicks();
@@ -95,7 +98,7 @@ private slots:
     // while the tray program runs: neither runs the trigger's macro again for a window.
     void shortcutProcessesLeaveTriggersToTheRunningProgram() {
         QVERIFY(start({})->waitForStarted());
-        auto xterm = std::make_unique<desk::Xterm>(QStringLiteral("Trigger Title"));
+        auto xterm = std::make_unique<testing::Xterm>(QStringLiteral("Trigger Title"));
         QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("run")), 1, 15000);
         constexpr int kShortcuts = 5;
         for (int k = 1; k <= kShortcuts; ++k) {
@@ -110,7 +113,7 @@ private slots:
         // The program still runs the macro for a new window.
         xterm.reset();
         QTRY_VERIFY_WITH_TIMEOUT(triggerWindowXId().isEmpty(), 10000);
-        xterm = std::make_unique<desk::Xterm>(QStringLiteral("Trigger Title"));
+        xterm = std::make_unique<testing::Xterm>(QStringLiteral("Trigger Title"));
         QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("run")), 2, 15000);
     }
 };

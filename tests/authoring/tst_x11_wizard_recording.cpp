@@ -5,11 +5,11 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Journal.h"
+#include "support/X11TestDesk.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -24,10 +24,6 @@
 using namespace quillet;
 
 namespace {
-
-bool xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // The key codes a recorded journal pressed or released, in ascending order.
 QList<int> recordedKeys(const QString& path) {
@@ -93,9 +89,10 @@ void TestX11WizardRecording::stopHotKeyEndsARealRecording() {
     rig.click("cmdRecordMouse");
     QVERIFY(!wizard.isVisible());
 
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"),
-                     QStringLiteral("type"), QStringLiteral("hello")}));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+ctrl+F12")}));
+    QVERIFY(
+        testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"),
+                          QStringLiteral("type"), QStringLiteral("hello")}));
+    QVERIFY(testing::xdotool({QStringLiteral("key"), QStringLiteral("shift+ctrl+F12")}));
     QTRY_VERIFY_WITH_TIMEOUT(wizard.isVisible(), 10000);
     QVERIFY(rig.child<QPushButton>("cmdNext")->isEnabled());
     const QFileInfo recorded(rig.dir.filePath(QStringLiteral("Desk.dat")));
@@ -128,13 +125,13 @@ void TestX11WizardRecording::stopButtonAcceleratorIsNotRecorded() {
     auto* scratch = rig.child<QPlainTextEdit>("mmoKeys");
     QVERIFY(scratch);
 
-    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    QVERIFY(testing::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
     rig.click("cmdStartKeys");
-    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    QVERIFY(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
     QTRY_VERIFY(scratch->hasFocus());
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
+    QVERIFY(testing::xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
     QTRY_COMPARE(scratch->toPlainText(), QStringLiteral("abc"));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+r")}));
+    QVERIFY(testing::xdotool({QStringLiteral("key"), QStringLiteral("alt+r")}));
     QTRY_VERIFY_WITH_TIMEOUT(rig.child<QPushButton>("cmdNext")->isEnabled(), 10000);
     QVERIFY(!rig.child<QPushButton>("cmdStopKeys")->isEnabled());
 

@@ -5,6 +5,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Log.h"
 #include "runtime/RuntimeFlags.h"
+#include "support/X11TestDesk.h"
 
 #include <QFile>
 #include <QProcess>
@@ -32,7 +33,7 @@ bool run(const QString& program, const QStringList& arguments) {
 }
 
 bool xdotoolKey(const QString& combination) {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("key"), combination});
+    return testing::xdotool({QStringLiteral("key"), combination}).succeeded;
 }
 
 // The debug lines of quillet.x11 while it lives, as QT_LOGGING_RULES would turn them on.

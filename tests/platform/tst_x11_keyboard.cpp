@@ -1,9 +1,9 @@
-#include "X11TestDesk.h"
 #include "keys/SendKey.h"
 #include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "runtime/ScriptFixture.h"
+#include "support/X11TestDesk.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,7 +96,7 @@ private:
     std::unique_ptr<X11Keyboard> m_keyboard;
     keys::SendKeyState m_state;
     std::unique_ptr<keys::SendKey> m_sendKey;
-    std::unique_ptr<desk::XtermWitness> m_xterm;
+    std::unique_ptr<testing::XtermWitness> m_xterm;
     qsizetype m_seen = 0;
 };
 
@@ -109,8 +109,8 @@ void TestX11Keyboard::initTestCase() {
     QVERIFY2(m_connection, qPrintable(error));
     m_keyboard = std::make_unique<X11Keyboard>(*m_connection);
     m_sendKey = std::make_unique<keys::SendKey>(*m_keyboard, m_state);
-    m_xterm = std::make_unique<desk::XtermWitness>(QStringLiteral("Keyboard Witness"),
-                                                   m_dir.filePath(QStringLiteral("typed")));
+    m_xterm = std::make_unique<testing::XtermWitness>(QStringLiteral("Keyboard Witness"),
+                                                      m_dir.filePath(QStringLiteral("typed")));
     QVERIFY(m_xterm->ready());
     m_xterm->focus();
 }
@@ -201,7 +201,7 @@ void TestX11Keyboard::longTextArrivesWholeAndSpareKeysAreRestored() {
     // Settle: bindings of the earlier cases are given back first.
     waitForSpareKeysGivenBack();
     QTest::qWait(200);
-    const auto mapBefore = desk::keyboardMap(m_connection->display());
+    const auto mapBefore = testing::keyboardMap(m_connection->display());
 
     const QString text = mixedText(4000);
     const QByteArray expected = text.toUtf8();
@@ -210,7 +210,7 @@ void TestX11Keyboard::longTextArrivesWholeAndSpareKeysAreRestored() {
 
     waitForSpareKeysGivenBack();
     QTest::qWait(100);
-    QVERIFY(desk::keyboardMap(m_connection->display()) == mapBefore);
+    QVERIFY(testing::keyboardMap(m_connection->display()) == mapBefore);
 }
 
 void TestX11Keyboard::stoppedWitnessReadsEveryCharacter_data() {
@@ -233,12 +233,12 @@ void TestX11Keyboard::stoppedWitnessReadsEveryCharacter() {
     QFETCH(QString, text);
     QFETCH(qsizetype, stopAt);
     waitForSpareKeysGivenBack();
-    const auto mapBefore = desk::keyboardMap(m_connection->display());
+    const auto mapBefore = testing::keyboardMap(m_connection->display());
     const QByteArray expected = text.toUtf8();
     const QByteArray received = typeAndReceive(text, true, expected.size(), stopAt);
     QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
     waitForSpareKeysGivenBack();
-    QVERIFY(desk::keyboardMap(m_connection->display()) == mapBefore);
+    QVERIFY(testing::keyboardMap(m_connection->display()) == mapBefore);
 }
 
 void TestX11Keyboard::typesTheSameWhateverTheLockKeys_data() {

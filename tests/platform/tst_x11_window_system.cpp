@@ -1,8 +1,8 @@
-#include "X11TestDesk.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "runtime/ScriptFixture.h"
+#include "support/X11TestDesk.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,10 +16,10 @@
 #include <X11/Xutil.h>
 
 using namespace quillet;
-using desk::Xterm;
 using platform::TopLevelWindow;
 using platform::WindowId;
 using platform::X11WindowSystem;
+using testing::Xterm;
 
 namespace {
 
@@ -159,8 +159,9 @@ void TestX11WindowSystem::listsANewWindowWithItsTitle() {
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(title) != 0, 10000);
     const WindowId id = m_windows->findWindowByTitle(title);
     // The handle is the program's own window, the one xdotool finds too.
-    const QByteArray found = desk::xdotool(
-        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Plain Title$|^Gr")});
+    const QByteArray found = testing::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                               QStringLiteral("^Plain Title$|^Gr")})
+                                 .output;
     QVERIFY2(found.split('\n').contains(QByteArray::number(X11WindowSystem::xWindowOf(id))),
              found.constData());
     QTRY_VERIFY(listed(*m_windows, id) && listed(*m_windows, id)->visible);
@@ -261,7 +262,7 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
                              10000);
     const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
     const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
-    desk::focus(QByteArray::number(X11WindowSystem::xWindowOf(secondId)));
+    testing::focus(QByteArray::number(X11WindowSystem::xWindowOf(secondId)));
     QTRY_COMPARE(activeWindow(), X11WindowSystem::xWindowOf(secondId));
     QCOMPARE(m_windows->foregroundWindow(), secondId);
 
@@ -282,7 +283,7 @@ void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
     const WindowId activeId = m_windows->findWindowByTitle(QStringLiteral("Stays Active"));
     QTRY_VERIFY(listedX(*m_windows, hidden.xId()).has_value());
     QVERIFY(!m_windows->isWindowVisible(listedX(*m_windows, hidden.xId())->id));
-    desk::focus(QByteArray::number(X11WindowSystem::xWindowOf(activeId)));
+    testing::focus(QByteArray::number(X11WindowSystem::xWindowOf(activeId)));
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), X11WindowSystem::xWindowOf(activeId), 10000);
 
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
@@ -295,8 +296,8 @@ void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
 
 void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
     QTemporaryDir dir;
-    desk::XtermWitness target(QStringLiteral("Focus Target"), dir.filePath(QStringLiteral("t")));
-    desk::XtermWitness other(QStringLiteral("Other Window"), dir.filePath(QStringLiteral("o")));
+    testing::XtermWitness target(QStringLiteral("Focus Target"), dir.filePath(QStringLiteral("t")));
+    testing::XtermWitness other(QStringLiteral("Other Window"), dir.filePath(QStringLiteral("o")));
     QVERIFY(target.ready() && other.ready());
     other.focus();
 
