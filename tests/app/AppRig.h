@@ -3,15 +3,13 @@
 #include "app/HelpPages.h"
 #include "app/QuilletApp.h"
 #include "app/TQuillet.h"
-#include "catalogue/MacroCatalogue.h"
 #include "listwin/TfrmMain.h"
-#include "platform/fake/FakePlatform.h"
+#include "support/CatalogueFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -32,25 +30,15 @@ public:
     }
 };
 
-class AppRig {
+class AppRig : public quillet::testing::CatalogueFixture {
 public:
-    QTemporaryDir dir;
-    quillet::platform::FakePlatform fake;
     WitnessShell shell;
     int terminated = 0;
     int endedAtOnce = 0;
     bool trayAvailable = true;
     std::unique_ptr<quillet::app::QuilletApp> app;
 
-    QString folder() const { return dir.path() + u'/'; }
-    QString catalogueFile() const { return dir.filePath(QStringLiteral("macros.ini")); }
-
-    void writeFile(const QString& name, const QByteArray& bytes) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    void writeCatalogue(const QByteArray& text) { writeFile(QStringLiteral("macros.ini"), text); }
+    QString catalogueFile() const { return filePath(QStringLiteral("macros.ini")); }
     QByteArray catalogueBytes() const {
         QFile file(catalogueFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -74,7 +62,7 @@ public:
         app = std::make_unique<quillet::app::QuilletApp>(
             quillet::platform::Platform{fake.keyboard, fake.hotKeys, fake.windows, shell,
                                         fake.journal, fake.dialogs},
-            folder(),
+            catalogue.folder(),
             quillet::app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()),
             hooks);
     }

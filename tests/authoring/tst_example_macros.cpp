@@ -1,8 +1,8 @@
 #include "authoring/ExampleMacros.h"
 #include "authoring/NewMacro.h"
 #include "runtime/ScriptFixture.h"
+#include "support/CatalogueFixture.h"
 
-#include <QFile>
 #include <QtTest>
 
 using namespace quillet;
@@ -16,8 +16,8 @@ private slots:
 };
 
 void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
+    testing::CatalogueFixture fixture;
+    catalogue::MacroCatalogue& catalogue = fixture.catalogue;
     const QString help = QStringLiteral("/opt/quillet/share/help/operation.html");
     QVERIFY(authoring::installExampleMacros(catalogue, help));
     const QList<authoring::NewMacro> examples = authoring::exampleMacros(help);
@@ -30,7 +30,7 @@ void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
         if (example.type == catalogue::MacroType::Advanced) {
             QCOMPARE(catalogue.readRecord(n, QStringLiteral("FileName"), {}),
                      example.name + QStringLiteral(".key"));
-            QVERIFY(QFile::exists(dir.filePath(example.name + QStringLiteral(".key"))));
+            QVERIFY(fixture.exists(example.name + QStringLiteral(".key")));
         } else {
             QCOMPARE(catalogue.readRecord(n, QStringLiteral("FileName"), {}),
                      help + QStringLiteral("~~~~"));
@@ -41,8 +41,8 @@ void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
 }
 
 void TestExampleMacros::notInstalledWhenACatalogueExists() {
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
+    testing::CatalogueFixture fixture;
+    catalogue::MacroCatalogue& catalogue = fixture.catalogue;
     catalogue.file().writeBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false);
     QVERIFY(!authoring::installExampleMacros(catalogue, QStringLiteral("help.html")));
     QCOMPARE(catalogue.entries(), 0);

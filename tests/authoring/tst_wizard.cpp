@@ -110,7 +110,7 @@ void TestWizard::advancedMacroIsWrittenWithItsScript() {
     QCOMPARE(f.record(1, "Trigger"), QStringLiteral("Untitled - Editor"));
     QCOMPARE(f.record(1, "FileName"), QStringLiteral("Greeting.key"));
     QCOMPARE(f.record(1, "Speed"), QStringLiteral("<missing>"));
-    QCOMPARE(fileBytes(f.folderFile(QStringLiteral("Greeting.key"))),
+    QCOMPARE(fileBytes(f.filePath(QStringLiteral("Greeting.key"))),
              QByteArray("Dear <<WRITEVALUE>>,\r\n"));
     QCOMPARE(f.shortcuts, (QList<QPair<int, int>>{{2, 1}}));
     QCOMPARE(f.binds, 1);
@@ -165,7 +165,7 @@ void TestWizard::keystrokeMacroRecordsIntoItsJournal() {
     QVERIFY(
         f.hints.hints.last().startsWith(u"When you close this box, Quillet will start to record"));
     QVERIFY(f.hints.hints.last().endsWith(u"click the Stop Recording button in Quillet."));
-    const QString journal = f.folderFile(QStringLiteral("Keys.dat"));
+    const QString journal = f.filePath(QStringLiteral("Keys.dat"));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StartRecording %1 keys=1").arg(journal));
     QVERIFY(f.flags.wizardRecording);
     QVERIFY(f.wizard.isVisible());
@@ -210,7 +210,7 @@ void TestWizard::mouseMacroStoresItsSpeed() {
              QStringLiteral("When you close this box, Quillet will disappear and start recording "
                             "all of your keyboard and mouse actions.  To end recording type "
                             "Shift+Ctrl+F12."));
-    const QString journal = f.folderFile(QStringLiteral("Clicks.dat"));
+    const QString journal = f.filePath(QStringLiteral("Clicks.dat"));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StartRecording %1 keys=0").arg(journal));
     QVERIFY(!f.wizard.isVisible());
     QCOMPARE(f.listVisible, QList<bool>{false});
@@ -253,7 +253,7 @@ void TestWizard::summaryShowsNoneForNoShortcutAndNoTrigger() {
     f.click("cmdFinished");
     QCOMPARE(f.record(1, "HotKey"), QStringLiteral("0"));
     QCOMPARE(f.record(1, "Trigger"), QString());
-    QCOMPARE(fileBytes(f.folderFile(QStringLiteral("Plain.key"))), QByteArray());
+    QCOMPARE(fileBytes(f.filePath(QStringLiteral("Plain.key"))), QByteArray());
 }
 
 void TestWizard::nameChecks_data() {
@@ -548,16 +548,16 @@ void TestWizard::unwritableScriptLeavesTheCatalogueAlone() {
     }
     QCOMPARE(f.fake.dialogs.errors,
              QStringList{QStringLiteral("Unable to write to %1")
-                             .arg(f.folderFile(QStringLiteral("Blocked.key")))});
+                             .arg(f.filePath(QStringLiteral("Blocked.key")))});
     QVERIFY(f.wizard.isVisible());
     QCOMPARE(f.page(), QStringLiteral("pnlFinished"));
     QVERIFY(!QFile::exists(f.catalogue.file().path()));
-    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Blocked.key"))));
+    QVERIFY(!f.exists(QStringLiteral("Blocked.key")));
     QCOMPARE(f.binds, 0);
     // Once the disk takes it, the same Finish succeeds.
     f.click("cmdFinished");
     QCOMPARE(f.catalogue.entries(), 1);
-    QCOMPARE(fileBytes(f.folderFile(QStringLiteral("Blocked.key"))), QByteArray("text\r\n"));
+    QCOMPARE(fileBytes(f.filePath(QStringLiteral("Blocked.key"))), QByteArray("text\r\n"));
 }
 
 void TestWizard::hotKeyFieldRefusesKeysWithoutCtrlOrAlt() {

@@ -68,7 +68,7 @@ void TestWizardRecording::stopHotKeyEndsThePropertiesRecordingWhenTheWizardIsClo
     WizardFixture f;
     // The properties dialog enables the hot key for its own showing.
     f.wizard.logic().recording().setStopHotKeyEnabled(true);
-    f.fake.journal.setRecordFileName(f.folderFile(QStringLiteral("~temp.dat")));
+    f.fake.journal.setRecordFileName(f.filePath(QStringLiteral("~temp.dat")));
     f.fake.journal.startRecording();
     QVERIFY(pressStopHotKey(f));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StopRecording"));
@@ -115,7 +115,7 @@ void TestWizardRecording::secondRecordingWritesTheSameFile() {
         f.click("cmdStopKeys");
     }
     const QString start =
-        QStringLiteral("StartRecording %1 keys=1").arg(f.folderFile(QStringLiteral("Twice.dat")));
+        QStringLiteral("StartRecording %1 keys=1").arg(f.filePath(QStringLiteral("Twice.dat")));
     QCOMPARE(f.fake.journal.calls, (QStringList{start, QStringLiteral("StopRecording"), start,
                                                 QStringLiteral("StopRecording")}));
 }

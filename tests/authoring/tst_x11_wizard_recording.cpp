@@ -1,10 +1,9 @@
 #include "AuthoringFakes.h"
 #include "authoring/widgets/TfrmWizard.h"
-#include "catalogue/MacroCatalogue.h"
 #include "journal/JournalFormat.h"
-#include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Journal.h"
+#include "support/CatalogueFixture.h"
 #include "support/X11TestDesk.h"
 
 #include <QFileInfo>
@@ -12,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -38,14 +36,11 @@ QList<int> recordedKeys(const QString& path) {
 }
 
 // The wizard on the real display: its journal and the stop hot key are the desktop's.
-struct RealWizard {
+struct RealWizard : testing::CatalogueFixture {
     std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
     std::unique_ptr<journal::JournalControl> journal = platform::createX11Journal();
-    platform::FakePlatform fake;
     platform::Platform desk{fake.keyboard, *hotKeys, fake.windows,
                             fake.shell,    *journal, fake.dialogs};
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue{dir.path() + u'/'};
     runtime::RuntimeFlags flags;
     testing::RecordingFinishReport finish;
     testing::RecordingHints hints;
