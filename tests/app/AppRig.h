@@ -16,11 +16,11 @@
 #include <memory>
 
 // The whole program on the fake desktop, with its macro folder in a temporary folder.
-namespace rig {
+namespace quillet::testing {
 
 // The fake shell, with a hook that runs at every "open": a witness of the program's state
 // while a macro runs.
-class WitnessShell : public quillet::platform::FakeShell {
+class WitnessShell : public platform::FakeShell {
 public:
     std::function<void(const QString& file)> onOpen;
     void open(const QString& file, const QString& parameters, const QString& folder) override {
@@ -30,13 +30,13 @@ public:
     }
 };
 
-class AppRig : public quillet::testing::CatalogueFixture {
+class AppRig : public CatalogueFixture {
 public:
     WitnessShell shell;
     int terminated = 0;
     int endedAtOnce = 0;
     bool trayAvailable = true;
-    std::unique_ptr<quillet::app::QuilletApp> app;
+    std::unique_ptr<app::QuilletApp> app;
 
     QString catalogueFile() const { return filePath(QStringLiteral("macros.ini")); }
     QByteArray catalogueBytes() const {
@@ -44,36 +44,35 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     QString read(const QString& section, const QString& key) {
-        quillet::catalogue::ProfileFile file(catalogueFile());
+        catalogue::ProfileFile file(catalogueFile());
         return file.readString(section, key, QStringLiteral("(missing)"));
     }
 
     // Builds the program and runs its start-up with these arguments.
-    quillet::app::QuilletApp& start(const QStringList& arguments = {}) {
+    app::QuilletApp& start(const QStringList& arguments = {}) {
         create();
         app->start(arguments);
         return *app;
     }
     void create() {
-        quillet::app::HostHooks hooks;
+        app::HostHooks hooks;
         hooks.terminate = [this] { ++terminated; };
         hooks.endAtOnce = [this] { ++endedAtOnce; };
         hooks.trayAvailable = [this] { return trayAvailable; };
-        app = std::make_unique<quillet::app::QuilletApp>(
-            quillet::platform::Platform{fake.keyboard, fake.hotKeys, fake.windows, shell,
-                                        fake.journal, fake.dialogs},
+        app = std::make_unique<app::QuilletApp>(
+            platform::Platform{fake.keyboard, fake.hotKeys, fake.windows, shell, fake.journal,
+                               fake.dialogs},
             catalogue.folder(),
-            quillet::app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()),
-            hooks);
+            app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()), hooks);
     }
     // The program ends: every window goes, as at the end of the process.
     void stop() { app.reset(); }
 
-    quillet::listwin::TfrmMain& listWindow() { return app->frmMain(); }
+    listwin::TfrmMain& listWindow() { return app->frmMain(); }
     QMenu& trayMenu() { return app->quillet().popupMenu(); }
     QAction* trayAction(const QString& name) {
         return trayMenu().findChild<QAction*>(name, Qt::FindChildrenRecursively);
     }
 };
 
-} // namespace rig
+} // namespace quillet::testing

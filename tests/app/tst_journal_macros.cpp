@@ -53,7 +53,7 @@ QRect geometryOf(const QByteArray& window) {
 class JournalMacrosTest : public QObject {
     Q_OBJECT
 
-    QuilletSandbox m_sandbox;
+    testing::QuilletSandbox m_sandbox;
     Display* m_display = nullptr;
 
     void writeFile(const QString& name, const QByteArray& bytes) {
@@ -105,7 +105,7 @@ private slots:
         if (m_display)
             XCloseDisplay(m_display);
     }
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
     void init() {
         QVERIFY(m_sandbox.emptyMacroFolder());
         testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using quillet::testing::startQuillet;
+
 // The real program, started as a desktop shortcut starts it: "/OPEN:name" and "/CLOSE".
 class ProcessRunTest : public QObject {
     Q_OBJECT

@@ -101,15 +101,15 @@ void TestX11Authoring::dialogsShowCentredEveryTime() {
         authoring::TfrmProperties& properties = program.frmProperties();
         properties.openRecord(1);
         note(properties);
-        shown::click(properties, "cmdCancelProps");
-        shown::whenShown(QStringLiteral("frmGetVar"), [&](QWidget& prompt) {
+        testing::click(properties, "cmdCancelProps");
+        testing::whenShown(QStringLiteral("frmGetVar"), [&](QWidget& prompt) {
             note(prompt);
-            shown::click(prompt, "Button1");
+            testing::click(prompt, "Button1");
         });
         program.frmGetVar().askValue(QStringLiteral("Name:"));
-        shown::whenShown(QStringLiteral("frmRepeat"), [&](QWidget& repeat) {
+        testing::whenShown(QStringLiteral("frmRepeat"), [&](QWidget& repeat) {
             note(repeat);
-            shown::click(repeat, "cmdCancel");
+            testing::click(repeat, "cmdCancel");
         });
         program.stepDialogs().composeRepeat();
     }
@@ -145,19 +145,19 @@ void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
                                           "second line");
     const QByteArray expected("Hello, Quillet: 1+2=3 (ok)!\tend\r\nsecond line");
     bool wizardShown = false;
-    shown::whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
+    testing::whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
         wizardShown = true;
-        shown::click(wizard, "optRecKeys"); // the advanced macro
-        shown::click(wizard, "cmdNext");
+        testing::click(wizard, "optRecKeys"); // the advanced macro
+        testing::click(wizard, "cmdNext");
         wizard.findChild<QLineEdit*>(QStringLiteral("edtMacroName"))
             ->setText(QStringLiteral("Typist"));
-        shown::click(wizard, "cmdNext");
+        testing::click(wizard, "cmdNext");
         QTest::keyClick(wizard.findChild<QWidget*>(QStringLiteral("HotKey1")), Qt::Key_K,
                         Qt::ControlModifier | Qt::AltModifier);
-        shown::click(wizard, "cmdNext");
+        testing::click(wizard, "cmdNext");
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("mmoManKeys"))->setPlainText(script);
-        shown::click(wizard, "cmdNext");
-        shown::click(wizard, "cmdFinished");
+        testing::click(wizard, "cmdNext");
+        testing::click(wizard, "cmdFinished");
     });
     program.frmMain().findChild<QPushButton*>(QStringLiteral("cmdNew"))->click();
     QVERIFY(wizardShown);

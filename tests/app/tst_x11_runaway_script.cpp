@@ -17,10 +17,10 @@ using namespace quillet;
 class RunawayScriptTest : public QObject {
     Q_OBJECT
 
-    QuilletSandbox m_sandbox;
+    testing::QuilletSandbox m_sandbox;
 
 private slots:
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
 
     void sessionEndStopsARunawayScript_data() {
         QTest::addColumn<QByteArray>("loop");

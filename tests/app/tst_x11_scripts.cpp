@@ -17,7 +17,7 @@ using namespace quillet;
 class X11ScriptsTest : public QObject {
     Q_OBJECT
 
-    QuilletSandbox m_sandbox;
+    testing::QuilletSandbox m_sandbox;
     Display* m_display = nullptr;
 
     // One advanced macro named Script.
@@ -47,7 +47,7 @@ private slots:
             XCloseDisplay(m_display);
     }
     void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
 
     // The Enter that closes the prompt is still down when the script goes on; the
     // script's own Enter would be lost if it came before the user let go.

@@ -52,7 +52,7 @@ class X11TriggersTest : public QObject {
                         run + "~~other~~\n");
     }
     QProcess* start(const QStringList& arguments) {
-        return startQuillet(m_config->path(), arguments, this);
+        return testing::startQuillet(m_config->path(), arguments, this);
     }
     // Ticks of the running program have seen the desktop as it is now: a witness window
     // opened now has run its macro, which comes after macro 1 in every tick.
@@ -73,7 +73,7 @@ private slots:
         m_config = std::make_unique<QTemporaryDir>();
         writeCatalogue();
     }
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
 
     // The server gives a closed window's X id to the next window, very often: each new
     // window must run the macro all the same, once.

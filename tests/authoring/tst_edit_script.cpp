@@ -109,7 +109,7 @@ void TestEditScript::unwritableScriptKeepsTheEditorAndTheOldFile() {
     bool stayedOpen = false;
     QTimer::singleShot(0, [&] {
         {
-            FileWritesFail fail;
+            testing::FileWritesFail fail;
             f.click("cmdSave");
         }
         stayedOpen = f.wizard.isVisible();

@@ -167,9 +167,9 @@ private slots:
     void failedWriteIsShownAndKeepsTheTick() {
         m_fixture->writeCatalogue("[Main]\nShow Hints=1\n");
         QSignalSpy tray(&m_hint->logic(), &authoring::HintLogic::showHintsTick);
-        std::unique_ptr<FileWritesFail> fail;
+        std::unique_ptr<testing::FileWritesFail> fail;
         QVERIFY(showHint(QStringLiteral("hint"), false, CloseBy::OkClick, nullptr, nullptr,
-                         [&] { fail = std::make_unique<FileWritesFail>(); }));
+                         [&] { fail = std::make_unique<testing::FileWritesFail>(); }));
         fail.reset();
         QCOMPARE(m_fixture->fake.dialogs.errors.size(), 1);
         QVERIFY(

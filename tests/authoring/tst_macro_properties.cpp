@@ -706,7 +706,7 @@ private slots:
         open(4);
         typeName("Welcome");
         {
-            FileWritesFail failing;
+            testing::FileWritesFail failing;
             click("Button2");
         }
         QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") +

@@ -543,7 +543,7 @@ void TestWizard::unwritableScriptLeavesTheCatalogueAlone() {
     QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral("text"));
     f.click("cmdNext");
     {
-        FileWritesFail fail;
+        testing::FileWritesFail fail;
         f.click("cmdFinished");
     }
     QCOMPARE(f.fake.dialogs.errors,

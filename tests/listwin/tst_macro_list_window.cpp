@@ -486,7 +486,7 @@ private slots:
         const QString before = catalogueText();
         m_fixture->fake.dialogs.answers = {true};
         {
-            FileWritesFail failing;
+            testing::FileWritesFail failing;
             QTest::mouseClick(button("cmdDeleteMacro"), Qt::LeftButton);
         }
         QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") +

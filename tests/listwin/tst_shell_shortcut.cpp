@@ -449,7 +449,7 @@ private slots:
         setNames({name});
         QDir().mkpath(path(QStringLiteral("home/Desktop")));
         {
-            std::optional<FileWritesFail> fail;
+            std::optional<testing::FileWritesFail> fail;
             if (writesFail)
                 fail.emplace();
             shortcuts().shortcutCreate(1, 1);

@@ -377,7 +377,7 @@ private slots:
         m_fixture->fake.windows.openWindow(QStringLiteral("A"));
         m_fixture->fake.windows.openWindow(QStringLiteral("B"));
         {
-            FileWritesFail failing;
+            testing::FileWritesFail failing;
             for (int i = 0; i < 20; ++i)
                 tick();
         }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace quillet::testing {
+
 // Starts the real program with its settings under configHome (as XDG_CONFIG_HOME); its
 // output goes to the test's.
 inline QProcess* startQuillet(const QString& configHome, const QStringList& arguments,
@@ -54,3 +56,5 @@ public:
 private:
     QTemporaryDir m_config;
 };
+
+} // namespace quillet::testing
