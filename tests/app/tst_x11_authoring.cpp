@@ -27,7 +27,7 @@ using namespace quillet;
 // The whole program on a real display, authoring a macro as a user does: New Macro, the
 // wizard's pages, Finish; then the macro's hot key, pressed on the keyboard, types the
 // script into the window that has the focus.
-class TestX11Authoring : public QObject {
+class X11AuthoringTest : public QObject {
     Q_OBJECT
 private slots:
     void advancedMacroFromTheWizardTypesItsScriptOnItsHotKey();
@@ -82,7 +82,7 @@ QRect settledFrame(QWidget& window) {
 
 // Shown, hidden and shown again, a dialog comes back to the middle of the screen, not lower
 // each time.
-void TestX11Authoring::dialogsShowCentredEveryTime() {
+void X11AuthoringTest::dialogsShowCentredEveryTime() {
     RealProgram real;
     QVERIFY(real.start("[Main]\nEntries=1\nFirstRun=0\n[Macro1]\nName=Any\nType=1\n"
                        "FileName=xterm~~~~\n"));
@@ -134,7 +134,7 @@ void TestX11Authoring::dialogsShowCentredEveryTime() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
-void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
+void X11AuthoringTest::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
     RealProgram real;
     QVERIFY(real.start());
     app::QuilletApp& program = *real.program;
@@ -177,5 +177,5 @@ void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
     QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(u'\n')));
 }
 
-QTEST_MAIN(TestX11Authoring)
+QTEST_MAIN(X11AuthoringTest)
 #include "tst_x11_authoring.moc"

@@ -14,7 +14,7 @@ using namespace quillet;
 
 // The real program running a script that would loop for years: it still handles its
 // events, so the end of the session (SIGTERM) ends it at once, with no key left down.
-class RunawayScriptTest : public QObject {
+class X11RunawayScriptTest : public QObject {
     Q_OBJECT
 
     testing::QuilletSandbox m_sandbox;
@@ -67,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RunawayScriptTest)
+QTEST_GUILESS_MAIN(X11RunawayScriptTest)
 #include "tst_x11_runaway_script.moc"

@@ -20,7 +20,7 @@ QByteArray readFile(const QString& path) {
 
 } // namespace
 
-class TestEditScript : public QObject {
+class EditScriptTest : public QObject {
     Q_OBJECT
 private slots:
     void saveWritesTheNewNameAndDropsTheOld();
@@ -34,7 +34,7 @@ private slots:
     void scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave();
 };
 
-void TestEditScript::saveWritesTheNewNameAndDropsTheOld() {
+void EditScriptTest::saveWritesTheNewNameAndDropsTheOld() {
     WizardFixture f;
     f.writeFile(QStringLiteral("Old.key"), "\r\n  Hello<<ENTER>>\r\nbye \r\n\r\n");
     f.flags.editedScriptName = QStringLiteral("Old");
@@ -60,7 +60,7 @@ void TestEditScript::saveWritesTheNewNameAndDropsTheOld() {
     QCOMPARE(f.flags.editedScriptName, QStringLiteral("New \t"));
 }
 
-void TestEditScript::saveUnderTheSameNameRewritesTheFile() {
+void EditScriptTest::saveUnderTheSameNameRewritesTheFile() {
     WizardFixture f;
     f.writeFile(QStringLiteral("Same.key"), "one");
     f.flags.editedScriptName = QStringLiteral("Same");
@@ -72,7 +72,7 @@ void TestEditScript::saveUnderTheSameNameRewritesTheFile() {
     QCOMPARE(readFile(f.filePath(QStringLiteral("Same.key"))), QByteArray("one two\r\n"));
 }
 
-void TestEditScript::cancelWritesNothingAndRestoresTheWizard() {
+void EditScriptTest::cancelWritesNothingAndRestoresTheWizard() {
     WizardFixture f;
     f.writeFile(QStringLiteral("Kept.key"), "kept");
     f.flags.editedScriptName = QStringLiteral("Kept");
@@ -90,7 +90,7 @@ void TestEditScript::cancelWritesNothingAndRestoresTheWizard() {
     QVERIFY(look.nextVisible && look.backVisible && !look.saveVisible && !look.editImageVisible);
 }
 
-void TestEditScript::missingScriptReturnsFalse() {
+void EditScriptTest::missingScriptReturnsFalse() {
     WizardFixture f;
     f.flags.editedScriptName = QStringLiteral("Nowhere");
     QVERIFY(!f.wizard.editScript([] { return QStringLiteral("Nowhere"); }));
@@ -102,7 +102,7 @@ void TestEditScript::missingScriptReturnsFalse() {
     QVERIFY(f.fake.dialogs.errors.isEmpty()); // the properties dialog tells the user
 }
 
-void TestEditScript::unwritableScriptKeepsTheEditorAndTheOldFile() {
+void EditScriptTest::unwritableScriptKeepsTheEditorAndTheOldFile() {
     WizardFixture f;
     f.writeFile(QStringLiteral("Safe.key"), "safe");
     f.flags.editedScriptName = QStringLiteral("Safe");
@@ -125,7 +125,7 @@ void TestEditScript::unwritableScriptKeepsTheEditorAndTheOldFile() {
     QVERIFY(!f.exists(QStringLiteral("Other.key")));
 }
 
-void TestEditScript::enterDoesNothingInEditMode() {
+void EditScriptTest::enterDoesNothingInEditMode() {
     WizardFixture f;
     f.writeFile(QStringLiteral("Enter.key"), "x");
     f.flags.editedScriptName = QStringLiteral("Enter");
@@ -139,7 +139,7 @@ void TestEditScript::enterDoesNothingInEditMode() {
     QCOMPARE(afterEnter, QStringLiteral("pnlManualKeys|x"));
 }
 
-void TestEditScript::newMacroAfterEditModeHasTheWizardLook() {
+void EditScriptTest::newMacroAfterEditModeHasTheWizardLook() {
     WizardFixture f;
     f.writeFile(QStringLiteral("Look.key"), "x");
     f.flags.editedScriptName = QStringLiteral("Look");
@@ -152,7 +152,7 @@ void TestEditScript::newMacroAfterEditModeHasTheWizardLook() {
     QCOMPARE(f.child<QPlainTextEdit>("mmoManKeys")->toPlainText(), QString());
 }
 
-void TestEditScript::closingTheEditorLeavesThePropertiesGuards() {
+void EditScriptTest::closingTheEditorLeavesThePropertiesGuards() {
     WizardFixture f;
     f.writeFile(QStringLiteral("Guard.key"), "x");
     f.flags.editedScriptName = QStringLiteral("Guard");
@@ -170,7 +170,7 @@ void TestEditScript::closingTheEditorLeavesThePropertiesGuards() {
 
 // A <<RUN: of the name the script is saved under runs the macro itself; other names are
 // looked up in the catalogue; the window-wait separator is the catalogue's.
-void TestEditScript::scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave() {
+void EditScriptTest::scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave() {
     WizardFixture f;
     f.catalogue.file().writeString(QStringLiteral("Main"), QStringLiteral("WaitForSeparator"),
                                    QStringLiteral("##"));
@@ -193,5 +193,5 @@ void TestEditScript::scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave() {
     QCOMPARE(f.wizard.logic().scriptCheckContext().ownName, QStringLiteral("Fresh"));
 }
 
-QTEST_MAIN(TestEditScript)
+QTEST_MAIN(EditScriptTest)
 #include "tst_edit_script.moc"

@@ -7,7 +7,7 @@
 
 using namespace quillet;
 
-class TestExampleMacros : public QObject {
+class ExampleMacrosTest : public QObject {
     Q_OBJECT
 private slots:
     void installedOnceIntoAnEmptyFolder();
@@ -15,7 +15,7 @@ private slots:
     void everyExampleRunsWithoutAnError();
 };
 
-void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
+void ExampleMacrosTest::installedOnceIntoAnEmptyFolder() {
     testing::CatalogueFixture fixture;
     catalogue::MacroCatalogue& catalogue = fixture.catalogue;
     const QString help = QStringLiteral("/opt/quillet/share/help/operation.html");
@@ -40,7 +40,7 @@ void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
     QCOMPARE(catalogue.entries(), examples.size());
 }
 
-void TestExampleMacros::notInstalledWhenACatalogueExists() {
+void ExampleMacrosTest::notInstalledWhenACatalogueExists() {
     testing::CatalogueFixture fixture;
     catalogue::MacroCatalogue& catalogue = fixture.catalogue;
     catalogue.file().writeBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false);
@@ -48,7 +48,7 @@ void TestExampleMacros::notInstalledWhenACatalogueExists() {
     QCOMPARE(catalogue.entries(), 0);
 }
 
-void TestExampleMacros::everyExampleRunsWithoutAnError() {
+void ExampleMacrosTest::everyExampleRunsWithoutAnError() {
     testing::ScriptFixture fixture;
     const QString help = QStringLiteral("/opt/quillet/share/help/operation.html");
     QVERIFY(authoring::installExampleMacros(fixture.catalogue, help));
@@ -68,5 +68,5 @@ void TestExampleMacros::everyExampleRunsWithoutAnError() {
     QVERIFY(!fixture.fake.windows.foregroundRequests.isEmpty());
 }
 
-QTEST_MAIN(TestExampleMacros)
+QTEST_MAIN(ExampleMacrosTest)
 #include "tst_example_macros.moc"

@@ -67,14 +67,14 @@ struct RealWizard : testing::CatalogueFixture {
 
 // A mouse-and-keyboard recording on a real display: the wizard hides, the user works, and
 // Shift+Ctrl+F12 pressed like a user would ends the recording through the global hot key.
-class TestX11WizardRecording : public QObject {
+class X11WizardRecordingTest : public QObject {
     Q_OBJECT
 private slots:
     void stopHotKeyEndsARealRecording();
     void stopButtonAcceleratorIsNotRecorded();
 };
 
-void TestX11WizardRecording::stopHotKeyEndsARealRecording() {
+void X11WizardRecordingTest::stopHotKeyEndsARealRecording() {
     RealWizard rig;
     QVERIFY(rig.hotKeys);
     authoring::TfrmWizard& wizard = rig.wizard;
@@ -109,7 +109,7 @@ void TestX11WizardRecording::stopHotKeyEndsARealRecording() {
 
 // A keystroke recording that began while Ctrl was held and ended with the Stop button's
 // accelerator Alt+R keeps only the keys typed in between.
-void TestX11WizardRecording::stopButtonAcceleratorIsNotRecorded() {
+void X11WizardRecordingTest::stopButtonAcceleratorIsNotRecorded() {
     RealWizard rig;
     QVERIFY(rig.hotKeys);
     authoring::TfrmWizard& wizard = rig.wizard;
@@ -142,5 +142,5 @@ void TestX11WizardRecording::stopButtonAcceleratorIsNotRecorded() {
              QList<int>(typed.begin(), typed.end()));
 }
 
-QTEST_MAIN(TestX11WizardRecording)
+QTEST_MAIN(X11WizardRecordingTest)
 #include "tst_x11_wizard_recording.moc"

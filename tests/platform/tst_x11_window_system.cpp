@@ -98,7 +98,7 @@ private:
 
 } // namespace
 
-class TestX11WindowSystem : public QObject {
+class X11WindowSystemTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -122,7 +122,7 @@ private:
     std::unique_ptr<X11WindowSystem> m_windows;
 };
 
-void TestX11WindowSystem::initTestCase() {
+void X11WindowSystemTest::initTestCase() {
     // Non-ASCII titles: xterm sets them as compound text of the locale.
     qputenv("LC_ALL", "C.UTF-8");
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -132,7 +132,7 @@ void TestX11WindowSystem::initTestCase() {
     m_windows = std::make_unique<X11WindowSystem>(*m_connection);
 }
 
-Window TestX11WindowSystem::activeWindow() {
+Window X11WindowSystemTest::activeWindow() {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -146,13 +146,13 @@ Window TestX11WindowSystem::activeWindow() {
     return active;
 }
 
-void TestX11WindowSystem::listsANewWindowWithItsTitle_data() {
+void X11WindowSystemTest::listsANewWindowWithItsTitle_data() {
     QTest::addColumn<QString>("title");
     QTest::newRow("ASCII") << QStringLiteral("Plain Title");
     QTest::newRow("non-ASCII") << QStringLiteral("Grüße ✓ 中文");
 }
 
-void TestX11WindowSystem::listsANewWindowWithItsTitle() {
+void X11WindowSystemTest::listsANewWindowWithItsTitle() {
     QFETCH(QString, title);
     QCOMPARE(m_windows->findWindowByTitle(title), WindowId(0));
     Xterm xterm(title);
@@ -168,7 +168,7 @@ void TestX11WindowSystem::listsANewWindowWithItsTitle() {
     QCOMPARE(listed(*m_windows, id)->title, title);
 }
 
-void TestX11WindowSystem::seesTitleChanges() {
+void X11WindowSystemTest::seesTitleChanges() {
     Xterm xterm(QStringLiteral("Before Change"),
                 QStringLiteral("sleep 1; printf '\\033]2;After Change\\007'; sleep 600"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Before Change")) != 0,
@@ -179,7 +179,7 @@ void TestX11WindowSystem::seesTitleChanges() {
     QCOMPARE(m_windows->findWindowByTitle(QStringLiteral("Before Change")), WindowId(0));
 }
 
-void TestX11WindowSystem::hiddenWindowsAreListedButNotVisible() {
+void X11WindowSystemTest::hiddenWindowsAreListedButNotVisible() {
     OwnWindow window("Hidden Window");
     QTRY_VERIFY(listedX(*m_windows, window.xId()).has_value());
     const WindowId id = listedX(*m_windows, window.xId())->id;
@@ -196,7 +196,7 @@ void TestX11WindowSystem::hiddenWindowsAreListedButNotVisible() {
     QTRY_VERIFY(listed(*m_windows, id).has_value() && !listed(*m_windows, id)->visible);
 }
 
-void TestX11WindowSystem::aWindowReusingAClosedWindowsXIdIsAnotherWindow() {
+void X11WindowSystemTest::aWindowReusingAClosedWindowsXIdIsAnotherWindow() {
     // A program that ends frees its X ids; the next program to connect is given them.
     auto first = std::make_unique<OwnWindow>("Reused Id");
     first->map();
@@ -218,7 +218,7 @@ void TestX11WindowSystem::aWindowReusingAClosedWindowsXIdIsAnotherWindow() {
     QVERIFY(!m_windows->isWindowVisible(firstId)); // the closed window stays closed
 }
 
-void TestX11WindowSystem::oneProcessOfTheDisplayHoldsTheTriggerWatch() {
+void X11WindowSystemTest::oneProcessOfTheDisplayHoldsTheTriggerWatch() {
     const auto openWindows = [] {
         auto connection = platform::X11Connection::open();
         auto windows = std::make_unique<X11WindowSystem>(*connection);
@@ -237,7 +237,7 @@ void TestX11WindowSystem::oneProcessOfTheDisplayHoldsTheTriggerWatch() {
     QVERIFY(!m_windows->claimTriggerWatch());
 }
 
-void TestX11WindowSystem::searchesOfAnUnchangedDesktopAskTheServerNothing() {
+void X11WindowSystemTest::searchesOfAnUnchangedDesktopAskTheServerNothing() {
     Xterm xterm(QStringLiteral("Quiet Desktop"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Quiet Desktop")) != 0,
                              10000);
@@ -254,7 +254,7 @@ void TestX11WindowSystem::searchesOfAnUnchangedDesktopAskTheServerNothing() {
     QCOMPARE(XNextRequest(m_connection->display()), before);
 }
 
-void TestX11WindowSystem::bringsAWindowToTheFront() {
+void X11WindowSystemTest::bringsAWindowToTheFront() {
     Xterm first(QStringLiteral("First Window"));
     Xterm second(QStringLiteral("Second Window"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("First Window")) != 0 &&
@@ -275,7 +275,7 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
 
 // The window manager leaves a hidden window alone; the call returns without polling for
 // an activation that never comes (each poll is a request to the server).
-void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
+void X11WindowSystemTest::focusingAHiddenWindowDoesNotWait() {
     Xterm active(QStringLiteral("Stays Active"));
     OwnWindow hidden("Hidden Target");
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Stays Active")) != 0,
@@ -294,7 +294,7 @@ void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
     QCOMPARE(activeWindow(), X11WindowSystem::xWindowOf(activeId));
 }
 
-void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
+void X11WindowSystemTest::scriptFocusesAWindowAndTypesIntoIt() {
     QTemporaryDir dir;
     testing::XtermWitness target(QStringLiteral("Focus Target"), dir.filePath(QStringLiteral("t")));
     testing::XtermWitness other(QStringLiteral("Other Window"), dir.filePath(QStringLiteral("o")));
@@ -309,7 +309,7 @@ void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
     QCOMPARE(other.received(), QByteArray());
 }
 
-void TestX11WindowSystem::scriptWaitEndsWhenTheWindowAppears() {
+void X11WindowSystemTest::scriptWaitEndsWhenTheWindowAppears() {
     CountingWindows windows(*m_windows);
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, &windows);
     std::unique_ptr<Xterm> late;
@@ -322,5 +322,5 @@ void TestX11WindowSystem::scriptWaitEndsWhenTheWindowAppears() {
     QVERIFY2(windows.enumerations < 30, "the wait went on after the window had appeared");
 }
 
-QTEST_MAIN(TestX11WindowSystem)
+QTEST_MAIN(X11WindowSystemTest)
 #include "tst_x11_window_system.moc"
