@@ -3,31 +3,26 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-using quillet::testing::startQuillet;
+using quillet::testing::QuilletSandbox;
 
 // The real program, started as a desktop shortcut starts it: "/OPEN:name" and "/CLOSE".
 class ProcessRunTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    QuilletSandbox m_sandbox;
 
     void writeCatalogue(const QByteArray& text) {
-        QDir().mkpath(m_config.filePath(QStringLiteral("quillet")));
-        QFile file(m_config.filePath(QStringLiteral("quillet/macros.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+        QVERIFY(m_sandbox.emptyMacroFolder());
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"), text));
     }
 
-    QProcess* start(const QStringList& arguments) {
-        return startQuillet(m_config.path(), arguments, this);
-    }
+    QProcess* start(const QStringList& arguments) { return m_sandbox.start(arguments, this); }
 
 private slots:
     void opensProgramAndEndsAfterIt() {
-        const QString marker = m_config.filePath(QStringLiteral("started"));
+        const QString marker = m_sandbox.filePath(QStringLiteral("started"));
         writeCatalogue("[Main]\nEntries=2\nFirstRun=0\n"
                        "[Macro1]\nName=Other\nType=1\nFileName=false~~~~\n"
                        "[Macro2]\nName=Make Marker\nType=1\nFileName=touch~~\"" +

@@ -1,10 +1,8 @@
 #include "support/QuilletProcess.h"
 #include "support/X11TestDesk.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -17,9 +15,9 @@ using namespace quillet;
 class X11TriggersTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<testing::QuilletSandbox> m_sandbox;
 
-    QString runsFile() const { return m_config->filePath(QStringLiteral("runs")); }
+    QString runsFile() const { return m_sandbox->filePath(QStringLiteral("runs")); }
     QStringList runs() const {
         QFile file(runsFile());
         if (!file.open(QIODevice::ReadOnly))
@@ -31,29 +29,23 @@ class X11TriggersTest : public QObject {
     // Macro 1 runs for windows titled "Trigger Title", macro 2 for "Witness Title";
     // macro 3, "Other", has no trigger and is what desktop shortcuts start.
     void writeCatalogue() {
-        const QString script = m_config->filePath(QStringLiteral("append.sh"));
+        const QString script = m_sandbox->filePath(QStringLiteral("append.sh"));
         QFile scriptFile(script);
         QVERIFY(scriptFile.open(QIODevice::WriteOnly));
         scriptFile.write("#!/bin/sh\necho \"$1\" >> \"" + runsFile().toUtf8() + "\"\n");
         scriptFile.close();
         QVERIFY(scriptFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QByteArray run = script.toUtf8();
-        QDir().mkpath(m_config->filePath(QStringLiteral("quillet")));
-        QFile catalogue(m_config->filePath(QStringLiteral("quillet/macros.ini")));
-        QVERIFY(catalogue.open(QIODevice::WriteOnly));
-        catalogue.write("[Main]\nEntries=3\nFirstRun=0\nShow Hints=0\nSearchInterval=100\n"
-                        "[Macro1]\nName=Count\nType=1\nTrigger=Trigger Title\nFileName=" +
-                        run +
-                        "~~run~~\n"
-                        "[Macro2]\nName=Witness\nType=1\nTrigger=Witness Title\nFileName=" +
-                        run +
-                        "~~witness~~\n"
-                        "[Macro3]\nName=Other\nType=1\nFileName=" +
-                        run + "~~other~~\n");
+        QVERIFY(m_sandbox->emptyMacroFolder());
+        const QByteArray catalogue =
+            "[Main]\nEntries=3\nFirstRun=0\nShow Hints=0\nSearchInterval=100\n"
+            "[Macro1]\nName=Count\nType=1\nTrigger=Trigger Title\nFileName=" +
+            run +
+            "~~run~~\n[Macro2]\nName=Witness\nType=1\nTrigger=Witness Title\nFileName=" + run +
+            "~~witness~~\n[Macro3]\nName=Other\nType=1\nFileName=" + run + "~~other~~\n";
+        QVERIFY(m_sandbox->writeFile(QStringLiteral("macros.ini"), catalogue));
     }
-    QProcess* start(const QStringList& arguments) {
-        return testing::startQuillet(m_config->path(), arguments, this);
-    }
+    QProcess* start(const QStringList& arguments) { return m_sandbox->start(arguments, this); }
     // Ticks of the running program have seen the desktop as it is now: a witness window
     // opened now has run its macro, which comes after macro 1 in every tick.
     void waitForTicks() {
@@ -70,7 +62,7 @@ class X11TriggersTest : public QObject {
 
 private slots:
     void init() {
-        m_config = std::make_unique<QTemporaryDir>();
+        m_sandbox = std::make_unique<testing::QuilletSandbox>();
         writeCatalogue();
     }
     void cleanup() { testing::endQuilletProcesses(this); }

@@ -8,19 +8,6 @@
 
 namespace quillet::testing {
 
-// Starts the real program with its settings under configHome (as XDG_CONFIG_HOME); its
-// output goes to the test's.
-inline QProcess* startQuillet(const QString& configHome, const QStringList& arguments,
-                              QObject* parent) {
-    auto* process = new QProcess(parent);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start(QStringLiteral(QUILLET_BINARY), arguments);
-    return process;
-}
-
 // Ends the programs a test case started (the QProcess children of owner) and deletes them:
 // a failed case leaves no program behind to catch the next case's input.
 inline void endQuilletProcesses(QObject* owner) {
@@ -49,8 +36,16 @@ public:
         QDir(macroFolder()).removeRecursively();
         return QDir().mkpath(macroFolder());
     }
+    // Starts the real program with its settings here (as XDG_CONFIG_HOME); its output goes
+    // to the test's.
     QProcess* start(const QStringList& arguments, QObject* parent) const {
-        return startQuillet(m_config.path(), arguments, parent);
+        auto* process = new QProcess(parent);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->start(QStringLiteral(QUILLET_BINARY), arguments);
+        return process;
     }
 
 private:
