@@ -5,18 +5,16 @@
 #include "authoring/widgets/TfrmProperties.h"
 #include "authoring/widgets/TfrmWizard.h"
 #include "listwin/TfrmMain.h"
-#include "platform/fake/FakeDialogs.h"
 #include "platform/x11/X11Desktop.h"
 #include "runtime/widgets/TfrmGetVar.h"
+#include "support/CatalogueFixture.h"
 #include "support/X11TestDesk.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -37,23 +35,19 @@ private slots:
 namespace {
 
 // The whole program on the real display, with its macro folder in a temporary folder.
-struct RealProgram {
-    QTemporaryDir dir;
+struct RealProgram : testing::CatalogueFixture {
     std::unique_ptr<platform::X11Desktop> desktop = platform::X11Desktop::open({}, nullptr);
-    platform::FakeDialogs dialogs;
     std::unique_ptr<app::QuilletApp> program;
 
-    // Runs the start-up on catalogue (none when empty); false when the display fails.
-    bool start(const QByteArray& catalogue = {}) {
+    // Runs the start-up on the catalogue text (none when empty); false when the display
+    // fails.
+    bool start(const QByteArray& text = {}) {
         if (!desktop)
             return false;
-        if (!catalogue.isEmpty()) {
-            QFile file(dir.filePath(QStringLiteral("macros.ini")));
-            if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size())
-                return false;
-        }
+        if (!text.isEmpty())
+            writeCatalogue(text);
         program = std::make_unique<app::QuilletApp>(
-            desktop->platform(dialogs), dir.path() + u'/',
+            desktop->platform(fake.dialogs), catalogue.folder(),
             app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
         program->start({});
         return true;
@@ -138,7 +132,7 @@ void X11AuthoringTest::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
     RealProgram real;
     QVERIFY(real.start());
     app::QuilletApp& program = *real.program;
-    platform::FakeDialogs& dialogs = real.dialogs;
+    platform::FakeDialogs& dialogs = real.fake.dialogs;
 
     // A token, a modifier token and a line break of the file, each typed differently.
     const QString script = QStringLiteral("Hello, <<SHIFT>>quillet: 1+2=3 (ok)!<<TAB>>end\n"
