@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 namespace quillet::testing {
 
@@ -16,10 +15,12 @@ QString folderIn(const QTemporaryDir& dir, const QString& macroFolder) {
     return dir.filePath(macroFolder) + u'/';
 }
 
+// A folder that cannot be set up leaves nothing to test; the fuzzer and the benchmark use
+// the fixture too, outside any test case.
 void writeWhole(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QVERIFY2(file.write(bytes) == bytes.size(), qPrintable(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ struct CatalogueFixture {
 
     QString filePath(const QString& name) const { return dir.filePath(name); }
     bool exists(const QString& name) const;
-    // Writes a file whole and returns its path; the test fails when it cannot.
+    // Writes a file whole and returns its path.
     QString writeFile(const QString& name, const QByteArray& bytes) const;
     // Writes the catalogue file as plain text, as a user or another program would.
     void writeCatalogue(const QByteArray& text);
