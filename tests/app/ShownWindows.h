@@ -10,7 +10,7 @@
 
 // Driving windows that show modally: the test arranges what to do in a window before the
 // call that opens it, and the window is found by its object name once it shows.
-namespace shown {
+namespace quillet::testing {
 
 // Runs action once, as soon as the top-level window objectName shows (a modal window
 // shows inside the call that opens it).
@@ -35,4 +35,4 @@ inline void click(QWidget& window, const char* name) {
     button->click();
 }
 
-} // namespace shown
+} // namespace quillet::testing

@@ -20,7 +20,7 @@
 // Checks a shown window the way a careful reader and a keyboard user meet it: every text
 // fits its control, each accelerator belongs to one control, and Tab visits the controls
 // in reading order. Each returns the faults found, as readable lines.
-namespace windowcheck {
+namespace quillet::testing {
 
 inline QString describe(const QWidget* widget) {
     return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
@@ -194,4 +194,4 @@ inline QStringList tabOrderFaults(QWidget* window) {
     return faults;
 }
 
-} // namespace windowcheck
+} // namespace quillet::testing

@@ -1,12 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/ProductInfo.h"
-#include "catalogue/MacroCatalogue.h"
 #include "platform/RuntimeError.h"
-#include "platform/fake/FakeDialogs.h"
+#include "support/CatalogueFixture.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -15,19 +12,19 @@ using namespace quillet;
 class CommandLineTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
 
     void setCatalogue(const QStringList& names) {
         QByteArray text = "[Main]\nEntries=" + QByteArray::number(names.size()) + "\n";
         for (int n = 1; n <= names.size(); ++n)
             text += "[Macro" + QByteArray::number(n) + "]\nName=" + names[n - 1].toUtf8() +
                     "\nType=1\n";
-        QFile file(m_dir.filePath(QStringLiteral("macros.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+        m_fixture->writeCatalogue(text);
     }
 
 private slots:
+    void init() { m_fixture = std::make_unique<testing::CatalogueFixture>(); }
+
     void runsNamedMacros_data() {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("arguments");
@@ -71,10 +68,9 @@ private slots:
         QFETCH(QList<int>, run);
         QFETCH(bool, close);
         setCatalogue(names);
-        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
-        platform::FakeDialogs dialogs;
         QList<int> ran;
-        app::CommandLine commandLine(catalogue, dialogs, [&](int n) { ran.append(n); });
+        app::CommandLine commandLine(m_fixture->catalogue, m_fixture->fake.dialogs,
+                                     [&](int n) { ran.append(n); });
         commandLine.doCommandLine(arguments);
         QCOMPARE(ran, run);
         QCOMPARE(commandLine.closeWhenDone(), close);
@@ -126,41 +122,36 @@ private slots:
     void cutsLongNamesAt150() {
         const QString name = QString(150, u'n');
         setCatalogue({name});
-        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
-        platform::FakeDialogs dialogs;
         int runs = 0;
-        app::CommandLine commandLine(catalogue, dialogs, [&](int) { ++runs; });
+        app::CommandLine commandLine(m_fixture->catalogue, m_fixture->fake.dialogs,
+                                     [&](int) { ++runs; });
         commandLine.doCommandLine({QStringLiteral("/OPEN:") + name + QStringLiteral("tail")});
         QCOMPARE(runs, 1);
     }
 
     void processesEventsAfterEveryEntry() {
         setCatalogue({"a", "b", "c"});
-        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
-        platform::FakeDialogs dialogs;
         int ticks = 0;
         QTimer timer;
         timer.setInterval(0);
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start();
-        app::CommandLine commandLine(catalogue, dialogs, [](int) {});
+        app::CommandLine commandLine(m_fixture->catalogue, m_fixture->fake.dialogs, [](int) {});
         commandLine.doCommandLine({QStringLiteral("/OPEN:none")});
         QVERIFY(ticks >= 3);
     }
 
     void anErrorEndsOnlyThatMacro() {
         setCatalogue({"Job", "Job"});
-        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
-        platform::FakeDialogs dialogs;
         QList<int> ran;
-        app::CommandLine commandLine(catalogue, dialogs, [&](int n) {
+        app::CommandLine commandLine(m_fixture->catalogue, m_fixture->fake.dialogs, [&](int n) {
             ran.append(n);
             if (n == 1)
                 throw RuntimeError(QStringLiteral("Invalid token"));
         });
         commandLine.doCommandLine({QStringLiteral("/OPEN:Job"), QStringLiteral("/CLOSE")});
         QCOMPARE(ran, (QList<int>{1, 2}));
-        QCOMPARE(dialogs.errors, QStringList{QStringLiteral("Invalid token")});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{QStringLiteral("Invalid token")});
         QVERIFY(commandLine.closeWhenDone());
     }
 
@@ -179,9 +170,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(bool, terminate);
         setCatalogue({});
-        catalogue::MacroCatalogue catalogue(m_dir.path() + u'/');
-        platform::FakeDialogs dialogs;
-        app::CommandLine commandLine(catalogue, dialogs, [](int) {});
+        app::CommandLine commandLine(m_fixture->catalogue, m_fixture->fake.dialogs, [](int) {});
         commandLine.doCommandLine(arguments);
         if (!status.isEmpty())
             commandLine.recordFinished(status);

@@ -1,13 +1,11 @@
 #include "app/HotKeyBank.h"
-#include "catalogue/MacroCatalogue.h"
 #include "keys/KeyRelease.h"
 #include "platform/RuntimeError.h"
 #include "platform/fake/FakePlatform.h"
 #include "runtime/RuntimeFlags.h"
+#include "support/CatalogueFixture.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -42,9 +40,7 @@ bool modifierHeld(platform::Keyboard& keyboard) {
 class HotKeyBankTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    std::unique_ptr<platform::FakePlatform> m_fake;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     CountingKeyboard m_keyboard;
     runtime::RuntimeFlags m_flags;
     int m_fills = 0;
@@ -53,14 +49,8 @@ class HotKeyBankTest : public QObject {
     std::function<void(int)> m_macro;
     std::unique_ptr<app::HotKeyBank> m_bank;
 
-    void setCatalogue(const QByteArray& text) {
-        QFile file(m_dir.filePath(QStringLiteral("macros.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
     bool press(const Combination& combination) {
-        return m_fake->hotKeys.press(combination.modifiers, combination.virtualKey);
+        return m_fixture->fake.hotKeys.press(combination.modifiers, combination.virtualKey);
     }
 
     QList<int> registeredSlots() {
@@ -73,16 +63,15 @@ class HotKeyBankTest : public QObject {
 
 private slots:
     void init() {
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir.path() + u'/');
-        m_fake = std::make_unique<platform::FakePlatform>();
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
         m_keyboard = {};
         m_flags = {};
         m_fills = 0;
         m_runs.clear();
         m_macro = [](int) {};
         m_bank = std::make_unique<app::HotKeyBank>(
-            m_fake->hotKeys, m_keyboard, m_fake->dialogs, *m_catalogue, m_flags,
-            [this] { ++m_fills; },
+            m_fixture->fake.hotKeys, m_keyboard, m_fixture->fake.dialogs, m_fixture->catalogue,
+            m_flags, [this] { ++m_fills; },
             [this](int n) {
                 m_runs.append(n);
                 m_macro(n);
@@ -119,15 +108,16 @@ private slots:
     void bindsRecordsOneToAHundred() {
         QFETCH(QByteArray, catalogue);
         QFETCH(QList<int>, registered);
-        setCatalogue(catalogue);
+        m_fixture->writeCatalogue(catalogue);
         m_bank->bindHotKeySlots();
         QCOMPARE(registeredSlots(), registered);
-        QCOMPARE(m_fake->hotKeys.registrations().size(), registered.size());
+        QCOMPARE(m_fixture->fake.hotKeys.registrations().size(), registered.size());
         QTEST(m_fills == 1, "listRebuilt");
     }
 
     void sharedShortcutStartsOnlyTheLowerRecord() {
-        setCatalogue("[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49224\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         QCOMPARE(int(m_bank->slot(2).hotKey()), 49224); // kept, as the list shows it
         QVERIFY(press(kCtrlAltH));
@@ -135,17 +125,19 @@ private slots:
     }
 
     void record101IsNeverStarted() {
-        setCatalogue("[Main]\nEntries=101\n[Macro101]\nHotKey=49224\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=101\n[Macro101]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         QVERIFY(!press(kCtrlAltH));
         QVERIFY(m_runs.isEmpty());
     }
 
     void rebindingFollowsTheCatalogue() {
-        setCatalogue("[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49226\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49226\n");
         m_bank->bindHotKeySlots();
         // The two records swap shortcuts: each must be free before the other takes it.
-        setCatalogue("[Main]\nEntries=2\n[Macro1]\nHotKey=49226\n[Macro2]\nHotKey=49224\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=2\n[Macro1]\nHotKey=49226\n[Macro2]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         QCOMPARE(registeredSlots(), (QList<int>{1, 2}));
         QVERIFY(press(kCtrlAltH));
@@ -153,7 +145,7 @@ private slots:
         QCOMPARE(m_runs, (QList<int>{2, 1}));
 
         // A changed shortcut: the old combination is given up.
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=120\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=120\n");
         m_bank->bindHotKeySlots();
         QVERIFY(!press(kCtrlAltH));
         QVERIFY(!press(kCtrlAltJ));
@@ -161,24 +153,24 @@ private slots:
         QCOMPARE(m_runs, (QList<int>{2, 1, 1}));
 
         // An emptied catalogue releases everything and leaves the list alone.
-        setCatalogue("[Main]\nEntries=0\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=0\n");
         const int fills = m_fills;
         m_bank->bindHotKeySlots();
-        QVERIFY(m_fake->hotKeys.registrations().isEmpty());
+        QVERIFY(m_fixture->fake.hotKeys.registrations().isEmpty());
         QCOMPARE(m_fills, fills);
     }
 
     void slotIdsAreDistinctAndGivenBack() {
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         QSet<int> ids;
         for (int n = 1; n <= app::HotKeyBank::SlotCount; ++n)
             ids.insert(m_bank->slot(n).slotId());
         QCOMPARE(ids.size(), app::HotKeyBank::SlotCount);
-        QCOMPARE(m_fake->hotKeys.liveIds(), ids);
+        QCOMPARE(m_fixture->fake.hotKeys.liveIds(), ids);
         m_bank.reset();
-        QVERIFY(m_fake->hotKeys.liveIds().isEmpty());
-        QVERIFY(m_fake->hotKeys.registrations().isEmpty());
+        QVERIFY(m_fixture->fake.hotKeys.liveIds().isEmpty());
+        QVERIFY(m_fixture->fake.hotKeys.registrations().isEmpty());
     }
 
     void guardsDropThePress_data() {
@@ -190,7 +182,7 @@ private slots:
     void guardsDropThePress() {
         QFETCH(bool, authoringOpen);
         QFETCH(bool, dispatchBusy);
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         m_flags.authoringOpen = authoringOpen;
         m_flags.dispatchBusy = dispatchBusy;
@@ -205,7 +197,8 @@ private slots:
     }
 
     void pressDuringAMacroIsDropped() {
-        setCatalogue("[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49226\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49226\n");
         m_bank->bindHotKeySlots();
         bool busyInside = false;
         m_macro = [&](int n) {
@@ -222,21 +215,21 @@ private slots:
     }
 
     void failingMacroIsShownAndFreesTheBank() {
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         m_macro = [](int) { throw RuntimeError(QStringLiteral("Cannot open file /x/one.key")); };
         QVERIFY(press(kCtrlAltH));
-        QCOMPARE(m_fake->dialogs.errors, QStringList{"Cannot open file /x/one.key"});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{"Cannot open file /x/one.key"});
         QVERIFY(!m_flags.dispatchBusy);
         QVERIFY(m_bank->slot(1).isRegistered());
         m_macro = [](int) {};
         QVERIFY(press(kCtrlAltH));
         QCOMPARE(m_runs, (QList<int>{1, 1}));
-        QCOMPARE(m_fake->dialogs.errors.size(), 1);
+        QCOMPARE(m_fixture->fake.dialogs.errors.size(), 1);
     }
 
     void pendingEventsAreHandledBeforeTheMacro() {
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         bool posted = false;
         QMetaObject::invokeMethod(
@@ -248,7 +241,8 @@ private slots:
     }
 
     void waitsForTheModifiersAndTheKeyWithoutSpinning() {
-        setCatalogue("[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49226\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=2\n[Macro1]\nHotKey=49224\n[Macro2]\nHotKey=49226\n");
         m_bank->bindHotKeySlots();
         m_keyboard.setHeldByUser(platform::vk::Control, true);
         m_keyboard.setHeldByUser(platform::vk::Menu, true);
@@ -293,7 +287,7 @@ private slots:
     // A user who lets go of Ctrl and Alt before the letter still holds the shortcut, and
     // with it the keyboard: the macro waits for the letter too.
     void waitsForTheShortcutKeyItself() {
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n");
         m_bank->bindHotKeySlots();
         m_keyboard.setHeldByUser('H', true);
         QList<QString> steps;

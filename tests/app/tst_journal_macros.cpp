@@ -1,6 +1,6 @@
-#include "QuilletProcess.h"
 #include "journal/JournalFormat.h"
-#include "platform/X11TestDesk.h"
+#include "support/QuilletProcess.h"
+#include "support/X11TestDesk.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,8 +24,9 @@ using journal::JournalEvent;
 // Where a window is on the screen, as xdotool reports it.
 QRect geometryOf(const QByteArray& window) {
     const QByteArray shell =
-        desk::xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                       QString::fromLatin1(window)});
+        testing::xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                          QString::fromLatin1(window)})
+            .output;
     QRect rect;
     for (const QByteArray& line : shell.split('\n')) {
         const QList<QByteArray> pair = line.split('=');
@@ -52,7 +53,7 @@ QRect geometryOf(const QByteArray& window) {
 class JournalMacrosTest : public QObject {
     Q_OBJECT
 
-    QuilletSandbox m_sandbox;
+    testing::QuilletSandbox m_sandbox;
     Display* m_display = nullptr;
 
     void writeFile(const QString& name, const QByteArray& bytes) {
@@ -81,7 +82,7 @@ class JournalMacrosTest : public QObject {
 
     // Called once witness holds expected: waits until the process ends and returns the
     // time that took, or -1 if it did not end or more input arrived.
-    static qint64 exitAfterText(QProcess* process, const desk::XtermWitness& witness,
+    static qint64 exitAfterText(QProcess* process, const testing::XtermWitness& witness,
                                 const QByteArray& expected) {
         QElapsedTimer sinceText;
         sinceText.start();
@@ -104,10 +105,10 @@ private slots:
         if (m_display)
             XCloseDisplay(m_display);
     }
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
     void init() {
         QVERIFY(m_sandbox.emptyMacroFolder());
-        desk::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
+        testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")});
     }
 
     void commandLinePlaysAndEndsAfterThePlayback_data() {
@@ -124,11 +125,11 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, speed);
         QFETCH(bool, click);
-        desk::XtermWitness witness(QStringLiteral("journal witness"),
-                                   m_sandbox.filePath(QStringLiteral("witness.txt")));
-        desk::XtermWitness decoy(QStringLiteral("journal decoy"),
-                                 m_sandbox.filePath(QStringLiteral("decoy.txt")),
-                                 QStringLiteral("60x8+40+500"));
+        testing::XtermWitness witness(QStringLiteral("journal witness"),
+                                      m_sandbox.filePath(QStringLiteral("witness.txt")));
+        testing::XtermWitness decoy(QStringLiteral("journal decoy"),
+                                    m_sandbox.filePath(QStringLiteral("decoy.txt")),
+                                    QStringLiteral("60x8+40+500"));
         QVERIFY(witness.ready() && decoy.ready());
 
         std::vector<JournalEvent> events;
@@ -174,8 +175,8 @@ private slots:
     // A process started with /CLOSE alone ends after a macro its hot key started. xdotool
     // lets go of Ctrl and Alt before J: the playback must wait for J as well.
     void hotKeyPlaysTheJournal() {
-        desk::XtermWitness witness(QStringLiteral("hot key witness"),
-                                   m_sandbox.filePath(QStringLiteral("hotkey.txt")));
+        testing::XtermWitness witness(QStringLiteral("hot key witness"),
+                                      m_sandbox.filePath(QStringLiteral("hotkey.txt")));
         QVERIFY(witness.ready());
         writeJournal(QStringLiteral("Sign.dat"), typing("regards", 0));
         writeFile(QStringLiteral("macros.ini"),
@@ -184,13 +185,14 @@ private slots:
         QProcess* process = start({QStringLiteral("/CLOSE")});
         QVERIFY(process->waitForStarted());
         // The hot keys are taken before the tray host makes its first window.
-        QTRY_VERIFY_WITH_TIMEOUT(!desk::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
-                                                 QString::number(process->processId())})
-                                      .isEmpty(),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !testing::xdotool({QStringLiteral("search"), QStringLiteral("--pid"),
+                               QString::number(process->processId())})
+                 .output.isEmpty(),
+            10000);
         witness.focus();
         QCOMPARE(process->state(), QProcess::Running);
-        desk::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+j")});
+        testing::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+j")});
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), QByteArray("regards"), 15000);
         const qint64 afterText = exitAfterText(process, witness, "regards");
         QVERIFY2(afterText >= 0, "the process did not end after the playback, or typed more");
@@ -200,8 +202,8 @@ private slots:
     // A script that runs a journal macro ends once the playback has: with /CLOSE the process
     // lives until the journal's text has arrived.
     void scriptEndsAfterThePlaybackItRan() {
-        desk::XtermWitness witness(QStringLiteral("run witness"),
-                                   m_sandbox.filePath(QStringLiteral("run.txt")));
+        testing::XtermWitness witness(QStringLiteral("run witness"),
+                                      m_sandbox.filePath(QStringLiteral("run.txt")));
         QVERIFY(witness.ready());
         writeJournal(QStringLiteral("Slow.dat"), typing("abc", 200));
         writeFile(QStringLiteral("Outer.key"), "xyz<<RUN:slow>>");
@@ -250,12 +252,12 @@ private slots:
                   "[Macro2]\nName=Quick\nType=3\nFileName=Quick.dat\n");
         QProcess* process = start(arguments);
         QVERIFY(process->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(desk::anythingHeld(m_display), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::anythingHeld(m_display), 10000);
         if (signalNumber != 0)
             ::kill(static_cast<pid_t>(process->processId()), signalNumber);
         QVERIFY(process->waitForFinished(5000));
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
-        QVERIFY2(!desk::anythingHeld(m_display),
+        QVERIFY2(!testing::anythingHeld(m_display),
                  "a key or button stayed down after the process ended");
     }
 
@@ -279,11 +281,11 @@ private slots:
                                     QStringLiteral("--pid"),  QString::number(process->processId()),
                                     QStringLiteral("--name"), QStringLiteral("^Quillet$")};
         QByteArray box;
-        QTRY_VERIFY_WITH_TIMEOUT(!(box = desk::xdotool(searchBox)).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(box = testing::xdotool(searchBox).output).isEmpty(), 10000);
         QTest::qWait(1500);
         const bool waitedForTheUser = process->state() == QProcess::Running;
-        desk::focus(box);
-        desk::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        testing::focus(box);
+        testing::xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         const bool ended = process->waitForFinished(5000);
         QVERIFY2(waitedForTheUser, "the process ended before the message was read");
         QVERIFY2(ended, "the process did not end after the message was closed");

@@ -1,31 +1,28 @@
-#include "QuilletProcess.h"
+#include "support/QuilletProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
+
+using quillet::testing::QuilletSandbox;
 
 // The real program, started as a desktop shortcut starts it: "/OPEN:name" and "/CLOSE".
 class ProcessRunTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_config;
+    QuilletSandbox m_sandbox;
 
     void writeCatalogue(const QByteArray& text) {
-        QDir().mkpath(m_config.filePath(QStringLiteral("quillet")));
-        QFile file(m_config.filePath(QStringLiteral("quillet/macros.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
+        QVERIFY(m_sandbox.emptyMacroFolder());
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"), text));
     }
 
-    QProcess* start(const QStringList& arguments) {
-        return startQuillet(m_config.path(), arguments, this);
-    }
+    QProcess* start(const QStringList& arguments) { return m_sandbox.start(arguments, this); }
 
 private slots:
     void opensProgramAndEndsAfterIt() {
-        const QString marker = m_config.filePath(QStringLiteral("started"));
+        const QString marker = m_sandbox.filePath(QStringLiteral("started"));
         writeCatalogue("[Main]\nEntries=2\nFirstRun=0\n"
                        "[Macro1]\nName=Other\nType=1\nFileName=false~~~~\n"
                        "[Macro2]\nName=Make Marker\nType=1\nFileName=touch~~\"" +
@@ -44,16 +41,16 @@ private slots:
     // A Wayland session whose compositor cannot serve the program (here none answers) is
     // named once; the program then runs on the session's X display.
     void runsOnXWhenTheWaylandSessionCannotServeIt() {
-        const QString marker = m_config.filePath(QStringLiteral("started through X"));
+        const QString marker = m_sandbox.filePath(QStringLiteral("started through X"));
         writeCatalogue("[Main]\nEntries=1\nFirstRun=0\n"
                        "[Macro1]\nName=Make Marker\nType=1\nFileName=touch~~\"" +
                        marker.toUtf8() + "\"~~\n");
         const bool inWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
         const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
         qputenv("WAYLAND_DISPLAY", "no-such-wayland-display");
-        QProcess* process = startQuillet(
-            m_config.path(), {QStringLiteral("/OPEN:Make Marker"), QStringLiteral("/CLOSE")}, this,
-            QProcess::SeparateChannels);
+        QProcess* process =
+            m_sandbox.start({QStringLiteral("/OPEN:Make Marker"), QStringLiteral("/CLOSE")}, this,
+                            QProcess::SeparateChannels);
         if (inWayland)
             qputenv("WAYLAND_DISPLAY", wayland);
         else

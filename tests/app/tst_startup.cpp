@@ -23,8 +23,8 @@
 
 using namespace quillet;
 
-using shown::click;
-using shown::whenShown;
+using testing::click;
+using testing::whenShown;
 
 namespace {
 
@@ -64,10 +64,10 @@ QPoint centreOf(const QWidget& window) {
 class StartupTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<rig::AppRig> m_rig;
+    std::unique_ptr<testing::AppRig> m_rig;
 
 private slots:
-    void init() { m_rig = std::make_unique<rig::AppRig>(); }
+    void init() { m_rig = std::make_unique<testing::AppRig>(); }
     void cleanup() { m_rig.reset(); }
 
     // A script named on the command line asks for a value and then starts a program: while

@@ -56,7 +56,7 @@ QString describe(const QList<MenuRow>& rows) {
 class TrayHostTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<rig::AppRig> m_rig;
+    std::unique_ptr<testing::AppRig> m_rig;
 
     void startHidden(const QByteArray& extra = {}) {
         m_rig->writeCatalogue("[Main]\nEntries=0\nFirstRun=0\n" + extra);
@@ -65,7 +65,7 @@ class TrayHostTest : public QObject {
     }
 
 private slots:
-    void init() { m_rig = std::make_unique<rig::AppRig>(); }
+    void init() { m_rig = std::make_unique<testing::AppRig>(); }
     void cleanup() { m_rig.reset(); }
 
     void iconAndTip() {
@@ -192,7 +192,7 @@ private slots:
         startHidden();
         // The program's own printing asks for the printer first; Cancel prints nothing.
         bool printDialogShown = false;
-        shown::whenShown(QStringLiteral("PrintDialog1"), [&](QWidget& dialog) {
+        testing::whenShown(QStringLiteral("PrintDialog1"), [&](QWidget& dialog) {
             printDialogShown = true;
             static_cast<QDialog&>(dialog).reject();
         });
@@ -224,7 +224,7 @@ private slots:
         startHidden();
         QAction* item = m_rig->trayAction(QStringLiteral("mnuShowHints"));
         {
-            FileWritesFail writesFail;
+            testing::FileWritesFail writesFail;
             item->trigger();
         }
         QCOMPARE(m_rig->fake.dialogs.errors.size(), 1);
@@ -362,7 +362,7 @@ private slots:
     void exitEndsEvenWhenThePositionCannotBeWritten() {
         startHidden();
         {
-            FileWritesFail writesFail;
+            testing::FileWritesFail writesFail;
             m_rig->trayAction(QStringLiteral("mnuClose"))->trigger();
         }
         QCOMPARE(m_rig->fake.dialogs.errors.size(), 1);

@@ -1,3 +1,5 @@
+#include "support/X11TestDesk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -5,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace quillet;
 
 // The real program on a display with a tray host: its icon sits in the tray and a double
 // click on it opens the macro list window.
@@ -57,16 +61,14 @@ std::optional<TreeWindow> iconInTray() {
 
 // Clicks the middle of the icon, once or twice in a row.
 void clickIcon(const TreeWindow& icon, int clicks) {
-    run(QStringLiteral("xdotool"),
-        {"mousemove", "--window", QString::fromLatin1(icon.id),
-         QString::number(icon.onScreen.width() / 2), QString::number(icon.onScreen.height() / 2),
-         "click", "--repeat", QString::number(clicks), "--delay", "80", "1"});
+    testing::xdotool({"mousemove", "--window", QString::fromLatin1(icon.id),
+                      QString::number(icon.onScreen.width() / 2),
+                      QString::number(icon.onScreen.height() / 2), "click", "--repeat",
+                      QString::number(clicks), "--delay", "80", "1"});
 }
 
 QByteArray visibleListWindow() {
-    return run(QStringLiteral("xdotool"),
-               {"search", "--onlyvisible", "--name", "^Velmora Quillet$"})
-        .trimmed();
+    return testing::xdotool({"search", "--onlyvisible", "--name", "^Velmora Quillet$"}).output;
 }
 
 } // namespace
@@ -110,7 +112,7 @@ private slots:
 
         // Nothing was saved yet: the window comes up on the screen, centred.
         const QByteArray shape =
-            run(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", visibleListWindow()});
+            testing::xdotool({"getwindowgeometry", "--shell", visibleListWindow()}).output;
         QVERIFY2(shape.contains("X=") && !shape.contains("X=-"), shape.constData());
     }
 

@@ -13,8 +13,8 @@
 
 using namespace quillet;
 
-using shown::click;
-using shown::whenShown;
+using testing::click;
+using testing::whenShown;
 
 namespace {
 
@@ -34,7 +34,7 @@ const QByteArray kCatalogue =
 class WindowLookTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<rig::AppRig> m_rig;
+    std::unique_ptr<testing::AppRig> m_rig;
     std::function<QStringList(QWidget&)> m_check;
     QStringList m_faults;
     QStringList m_visited;
@@ -148,7 +148,7 @@ class WindowLookTest : public QObject {
 
 private slots:
     void init() {
-        m_rig = std::make_unique<rig::AppRig>();
+        m_rig = std::make_unique<testing::AppRig>();
         m_rig->writeCatalogue(kCatalogue);
         m_rig->writeFile(QStringLiteral("Letter head.key"), "Dear Sir\r\n");
         m_rig->start();
@@ -167,13 +167,13 @@ private slots:
         QFETCH(int, check);
         switch (check) {
         case 0:
-            m_check = [](QWidget& window) { return windowcheck::unfittedTexts(&window); };
+            m_check = [](QWidget& window) { return testing::unfittedTexts(&window); };
             break;
         case 1:
-            m_check = [](QWidget& window) { return windowcheck::duplicateAccelerators(&window); };
+            m_check = [](QWidget& window) { return testing::duplicateAccelerators(&window); };
             break;
         default:
-            m_check = [](QWidget& window) { return windowcheck::tabOrderFaults(&window); };
+            m_check = [](QWidget& window) { return testing::tabOrderFaults(&window); };
             break;
         }
         visitEveryWindow();

@@ -5,18 +5,16 @@
 #include "authoring/widgets/TfrmProperties.h"
 #include "authoring/widgets/TfrmWizard.h"
 #include "listwin/widgets/TfrmMain.h"
-#include "platform/X11TestDesk.h"
-#include "platform/fake/FakeDialogs.h"
 #include "platform/x11/X11Desktop.h"
 #include "runtime/widgets/TfrmGetVar.h"
+#include "support/CatalogueFixture.h"
+#include "support/X11TestDesk.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -27,7 +25,7 @@ using namespace quillet;
 // The whole program on a real display, authoring a macro as a user does: New Macro, the
 // wizard's pages, Finish; then the macro's hot key, pressed on the keyboard, types the
 // script into the window that has the focus.
-class TestX11Authoring : public QObject {
+class X11AuthoringTest : public QObject {
     Q_OBJECT
 private slots:
     void advancedMacroFromTheWizardTypesItsScriptOnItsHotKey();
@@ -37,23 +35,19 @@ private slots:
 namespace {
 
 // The whole program on the real display, with its macro folder in a temporary folder.
-struct RealProgram {
-    QTemporaryDir dir;
+struct RealProgram : testing::CatalogueFixture {
     std::unique_ptr<platform::X11Desktop> desktop = platform::X11Desktop::open({}, nullptr);
-    platform::FakeDialogs dialogs;
     std::unique_ptr<app::QuilletApp> program;
 
-    // Runs the start-up on catalogue (none when empty); false when the display fails.
-    bool start(const QByteArray& catalogue = {}) {
+    // Runs the start-up on the catalogue text (none when empty); false when the display
+    // fails.
+    bool start(const QByteArray& text = {}) {
         if (!desktop)
             return false;
-        if (!catalogue.isEmpty()) {
-            QFile file(dir.filePath(QStringLiteral("macros.ini")));
-            if (!file.open(QIODevice::WriteOnly) || file.write(catalogue) != catalogue.size())
-                return false;
-        }
+        if (!text.isEmpty())
+            writeCatalogue(text);
         program = std::make_unique<app::QuilletApp>(
-            desktop->platform(dialogs), dir.path() + u'/',
+            desktop->platform(fake.dialogs), catalogue.folder(),
             app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()));
         program->start({});
         return true;
@@ -82,7 +76,7 @@ QRect settledFrame(QWidget& window) {
 
 // Shown, hidden and shown again, a dialog comes back to the middle of the screen, not lower
 // each time.
-void TestX11Authoring::dialogsShowCentredEveryTime() {
+void X11AuthoringTest::dialogsShowCentredEveryTime() {
     RealProgram real;
     QVERIFY(real.start("[Main]\nEntries=1\nFirstRun=0\n[Macro1]\nName=Any\nType=1\n"
                        "FileName=xterm~~~~\n"));
@@ -101,15 +95,15 @@ void TestX11Authoring::dialogsShowCentredEveryTime() {
         authoring::TfrmProperties& properties = program.frmProperties();
         properties.openRecord(1);
         note(properties);
-        shown::click(properties, "cmdCancelProps");
-        shown::whenShown(QStringLiteral("frmGetVar"), [&](QWidget& prompt) {
+        testing::click(properties, "cmdCancelProps");
+        testing::whenShown(QStringLiteral("frmGetVar"), [&](QWidget& prompt) {
             note(prompt);
-            shown::click(prompt, "Button1");
+            testing::click(prompt, "Button1");
         });
         program.frmGetVar().askValue(QStringLiteral("Name:"));
-        shown::whenShown(QStringLiteral("frmRepeat"), [&](QWidget& repeat) {
+        testing::whenShown(QStringLiteral("frmRepeat"), [&](QWidget& repeat) {
             note(repeat);
-            shown::click(repeat, "cmdCancel");
+            testing::click(repeat, "cmdCancel");
         });
         program.stepDialogs().composeRepeat();
     }
@@ -134,48 +128,48 @@ void TestX11Authoring::dialogsShowCentredEveryTime() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
-void TestX11Authoring::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
+void X11AuthoringTest::advancedMacroFromTheWizardTypesItsScriptOnItsHotKey() {
     RealProgram real;
     QVERIFY(real.start());
     app::QuilletApp& program = *real.program;
-    platform::FakeDialogs& dialogs = real.dialogs;
+    platform::FakeDialogs& dialogs = real.fake.dialogs;
 
     // A token, a modifier token and a line break of the file, each typed differently.
     const QString script = QStringLiteral("Hello, <<SHIFT>>quillet: 1+2=3 (ok)!<<TAB>>end\n"
                                           "second line");
     const QByteArray expected("Hello, Quillet: 1+2=3 (ok)!\tend\r\nsecond line");
     bool wizardShown = false;
-    shown::whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
+    testing::whenShown(QStringLiteral("TfrmWizard"), [&](QWidget& wizard) {
         wizardShown = true;
-        shown::click(wizard, "optRecKeys"); // the advanced macro
-        shown::click(wizard, "cmdNext");
+        testing::click(wizard, "optRecKeys"); // the advanced macro
+        testing::click(wizard, "cmdNext");
         wizard.findChild<QLineEdit*>(QStringLiteral("edtMacroName"))
             ->setText(QStringLiteral("Typist"));
-        shown::click(wizard, "cmdNext");
+        testing::click(wizard, "cmdNext");
         QTest::keyClick(wizard.findChild<QWidget*>(QStringLiteral("HotKey1")), Qt::Key_K,
                         Qt::ControlModifier | Qt::AltModifier);
-        shown::click(wizard, "cmdNext");
+        testing::click(wizard, "cmdNext");
         wizard.findChild<QPlainTextEdit*>(QStringLiteral("mmoManKeys"))->setPlainText(script);
-        shown::click(wizard, "cmdNext");
-        shown::click(wizard, "cmdFinished");
+        testing::click(wizard, "cmdNext");
+        testing::click(wizard, "cmdFinished");
     });
     program.frmMain().findChild<QPushButton*>(QStringLiteral("cmdNew"))->click();
     QVERIFY(wizardShown);
     QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(u'\n')));
     QVERIFY(program.frmMain().rowCaptions().contains(QStringLiteral("Typist")));
 
-    desk::XtermWitness xterm(QStringLiteral("Authoring Witness"),
-                             real.dir.filePath(QStringLiteral("typed")));
+    testing::XtermWitness xterm(QStringLiteral("Authoring Witness"),
+                                real.dir.filePath(QStringLiteral("typed")));
     QVERIFY(xterm.ready());
     xterm.focus();
     // The letter is let go of last, after the modifiers, as users often do. One xdotool
     // run: the program waits for the keys inside this call.
-    desk::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+k"), QStringLiteral("keyup"),
-                   QStringLiteral("ctrl+alt"), QStringLiteral("sleep"), QStringLiteral("0.3"),
-                   QStringLiteral("keyup"), QStringLiteral("k")});
+    testing::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt+k"),
+                      QStringLiteral("keyup"), QStringLiteral("ctrl+alt"), QStringLiteral("sleep"),
+                      QStringLiteral("0.3"), QStringLiteral("keyup"), QStringLiteral("k")});
     QTRY_COMPARE_WITH_TIMEOUT(xterm.received(), expected, 20000);
     QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(u'\n')));
 }
 
-QTEST_MAIN(TestX11Authoring)
+QTEST_MAIN(X11AuthoringTest)
 #include "tst_x11_authoring.moc"

@@ -1,5 +1,5 @@
-#include "QuilletProcess.h"
-#include "platform/X11TestDesk.h"
+#include "support/QuilletProcess.h"
+#include "support/X11TestDesk.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,15 +10,17 @@
 
 #include <X11/Xlib.h>
 
+using namespace quillet;
+
 // The real program running a script that would loop for years: it still handles its
 // events, so the end of the session (SIGTERM) ends it at once, with no key left down.
-class RunawayScriptTest : public QObject {
+class X11RunawayScriptTest : public QObject {
     Q_OBJECT
 
-    QuilletSandbox m_sandbox;
+    testing::QuilletSandbox m_sandbox;
 
 private slots:
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
 
     void sessionEndStopsARunawayScript_data() {
         QTest::addColumn<QByteArray>("loop");
@@ -35,8 +37,8 @@ private slots:
                                                                          &XCloseDisplay);
         QVERIFY2(display, "needs a display: run under scripts/with-display");
         QTemporaryDir dir;
-        desk::XtermWitness witness(QStringLiteral("Runaway Witness"),
-                                   dir.filePath(QStringLiteral("typed")));
+        testing::XtermWitness witness(QStringLiteral("Runaway Witness"),
+                                      dir.filePath(QStringLiteral("typed")));
         QVERIFY(witness.ready());
         witness.focus();
         // The marker shows that the script has started; the loop follows right after it.
@@ -58,11 +60,12 @@ private slots:
         QVERIFY2(process->waitForFinished(10000), "SIGTERM did not end the program");
         QCOMPARE(process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(process->exitCode(), 0);
-        QVERIFY2(!desk::anythingHeld(display.get()), "a key stayed down after the program ended");
+        QVERIFY2(!testing::anythingHeld(display.get()),
+                 "a key stayed down after the program ended");
         const QByteArray typed = witness.received();
         QVERIFY2(typed.count('Q') == typed.size(), typed.left(80).constData());
     }
 };
 
-QTEST_GUILESS_MAIN(RunawayScriptTest)
+QTEST_GUILESS_MAIN(X11RunawayScriptTest)
 #include "tst_x11_runaway_script.moc"

@@ -1,5 +1,5 @@
-#include "QuilletProcess.h"
-#include "platform/X11TestDesk.h"
+#include "support/QuilletProcess.h"
+#include "support/X11TestDesk.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +10,14 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+using namespace quillet;
+
 // Advanced macros run by the real program, typing into an xterm that writes what it
 // receives to a file: what the user does meanwhile must not change what arrives.
 class X11ScriptsTest : public QObject {
     Q_OBJECT
 
-    QuilletSandbox m_sandbox;
+    testing::QuilletSandbox m_sandbox;
     Display* m_display = nullptr;
 
     // One advanced macro named Script.
@@ -45,27 +47,27 @@ private slots:
             XCloseDisplay(m_display);
     }
     void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
 
     // The Enter that closes the prompt is still down when the script goes on; the
     // script's own Enter would be lost if it came before the user let go.
     void scriptGoesOnOnceTheUserLetsGoOfThePromptsKey() {
-        desk::XtermWitness witness(QStringLiteral("prompt witness"),
-                                   m_sandbox.filePath(QStringLiteral("prompt.txt")));
+        testing::XtermWitness witness(QStringLiteral("prompt witness"),
+                                      m_sandbox.filePath(QStringLiteral("prompt.txt")));
         QVERIFY(witness.ready());
         writeScript("x<<INPUT:v>><<WRITEVALUE>>y<<ENTER>>z");
         witness.focus();
         QProcess* process = runScript();
         QVERIFY(process->waitForStarted());
         const QByteArray prompt =
-            desk::xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
-                           QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                           QStringLiteral("^Quillet Input Box$")})
-                .split('\n')
+            testing::xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                              QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("^Quillet Input Box$")})
+                .output.split('\n')
                 .value(0);
         QVERIFY(!prompt.isEmpty());
-        desk::focus(prompt);
-        desk::xdotool({QStringLiteral("type"), QStringLiteral("abc")});
+        testing::focus(prompt);
+        testing::xdotool({QStringLiteral("type"), QStringLiteral("abc")});
         // Held keys repeat: the witness would get the repeats once the prompt is gone.
         const auto repeat = [this](int mode) {
             XKeyboardControl control{};
@@ -75,7 +77,7 @@ private slots:
             XSync(m_display, False);
         };
         repeat(AutoRepeatModeOff);
-        desk::xdotool({QStringLiteral("keydown"), QStringLiteral("Return")});
+        testing::xdotool({QStringLiteral("keydown"), QStringLiteral("Return")});
         const auto promptShown = [&] {
             XWindowAttributes attributes{};
             return XGetWindowAttributes(m_display, prompt.toULong(nullptr, 0), &attributes) &&
@@ -85,7 +87,7 @@ private slots:
         // The user holds Enter a little longer, as people do.
         QTest::qWait(250);
         const QByteArray whileHeld = witness.received();
-        desk::xdotool({QStringLiteral("keyup"), QStringLiteral("Return")});
+        testing::xdotool({QStringLiteral("keyup"), QStringLiteral("Return")});
         repeat(AutoRepeatModeDefault);
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), QByteArray("xabcy\rz"), 10000);
         QCOMPARE(whileHeld, QByteArray("x"));
@@ -96,13 +98,13 @@ private slots:
     // stands still: it reads them after the process has gone, with the map the process
     // left, so the keys keep their characters until then and are given back after.
     void stoppedTargetReadsTheTextAfterTheProcessEnded() {
-        desk::XtermWitness witness(QStringLiteral("stopped witness"),
-                                   m_sandbox.filePath(QStringLiteral("stopped.txt")));
+        testing::XtermWitness witness(QStringLiteral("stopped witness"),
+                                      m_sandbox.filePath(QStringLiteral("stopped.txt")));
         QVERIFY(witness.ready());
         const QString text = QStringLiteral("café crème brûlée 中文");
         writeScript(text.toUtf8());
         witness.focus();
-        const auto mapBefore = desk::keyboardMap(m_display);
+        const auto mapBefore = testing::keyboardMap(m_display);
         witness.stop();
         QProcess* process = runScript();
         QVERIFY(process->waitForStarted());
@@ -111,7 +113,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text.toUtf8(), 10000);
         QVERIFY(process->waitForFinished(15000));
         QCOMPARE(process->exitCode(), 0);
-        QVERIFY(desk::keyboardMap(m_display) == mapBefore);
+        QVERIFY(testing::keyboardMap(m_display) == mapBefore);
     }
 };
 

@@ -1,13 +1,13 @@
-#include "../platform/X11TestDesk.h"
-#include "QuilletProcess.h"
+#include "support/QuilletProcess.h"
+#include "support/X11TestDesk.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+
+using namespace quillet;
 
 // Window triggers of the real program on a real desktop, with xterm windows carrying the
 // trigger title. Every macro here appends its word to one file, so the file tells which
@@ -15,9 +15,9 @@
 class X11TriggersTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<testing::QuilletSandbox> m_sandbox;
 
-    QString runsFile() const { return m_config->filePath(QStringLiteral("runs")); }
+    QString runsFile() const { return m_sandbox->filePath(QStringLiteral("runs")); }
     QStringList runs() const {
         QFile file(runsFile());
         if (!file.open(QIODevice::ReadOnly))
@@ -29,48 +29,43 @@ class X11TriggersTest : public QObject {
     // Macro 1 runs for windows titled "Trigger Title", macro 2 for "Witness Title";
     // macro 3, "Other", has no trigger and is what desktop shortcuts start.
     void writeCatalogue() {
-        const QString script = m_config->filePath(QStringLiteral("append.sh"));
+        const QString script = m_sandbox->filePath(QStringLiteral("append.sh"));
         QFile scriptFile(script);
         QVERIFY(scriptFile.open(QIODevice::WriteOnly));
         scriptFile.write("#!/bin/sh\necho \"$1\" >> \"" + runsFile().toUtf8() + "\"\n");
         scriptFile.close();
         QVERIFY(scriptFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QByteArray run = script.toUtf8();
-        QDir().mkpath(m_config->filePath(QStringLiteral("quillet")));
-        QFile catalogue(m_config->filePath(QStringLiteral("quillet/macros.ini")));
-        QVERIFY(catalogue.open(QIODevice::WriteOnly));
-        catalogue.write("[Main]\nEntries=3\nFirstRun=0\nShow Hints=0\nSearchInterval=100\n"
-                        "[Macro1]\nName=Count\nType=1\nTrigger=Trigger Title\nFileName=" +
-                        run +
-                        "~~run~~\n"
-                        "[Macro2]\nName=Witness\nType=1\nTrigger=Witness Title\nFileName=" +
-                        run +
-                        "~~witness~~\n"
-                        "[Macro3]\nName=Other\nType=1\nFileName=" +
-                        run + "~~other~~\n");
+        QVERIFY(m_sandbox->emptyMacroFolder());
+        const QByteArray catalogue =
+            "[Main]\nEntries=3\nFirstRun=0\nShow Hints=0\nSearchInterval=100\n"
+            "[Macro1]\nName=Count\nType=1\nTrigger=Trigger Title\nFileName=" +
+            run +
+            "~~run~~\n[Macro2]\nName=Witness\nType=1\nTrigger=Witness Title\nFileName=" + run +
+            "~~witness~~\n[Macro3]\nName=Other\nType=1\nFileName=" + run + "~~other~~\n";
+        QVERIFY(m_sandbox->writeFile(QStringLiteral("macros.ini"), catalogue));
     }
-    QProcess* start(const QStringList& arguments) {
-        return startQuillet(m_config->path(), arguments, this);
-    }
+    QProcess* start(const QStringList& arguments) { return m_sandbox->start(arguments, this); }
     // Ticks of the running program have seen the desktop as it is now: a witness window
     // opened now has run its macro, which comes after macro 1 in every tick.
     void waitForTicks() {
         const qsizetype before = runsOf(QStringLiteral("witness"));
-        desk::Xterm witness(QStringLiteral("Witness Title"));
+        testing::Xterm witness(QStringLiteral("Witness Title"));
         QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("witness")), before + 1, 15000);
     }
     // The X id of the window titled "Trigger Title" (empty when there is none).
     static QByteArray triggerWindowXId() {
-        return desk::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                              QStringLiteral("^Trigger Title$")});
+        return testing::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                 QStringLiteral("^Trigger Title$")})
+            .output;
     }
 
 private slots:
     void init() {
-        m_config = std::make_unique<QTemporaryDir>();
+        m_sandbox = std::make_unique<testing::QuilletSandbox>();
         writeCatalogue();
     }
-    void cleanup() { endQuilletProcesses(this); }
+    void cleanup() { testing::endQuilletProcesses(this); }
 
     // The server gives a closed window's X id to the next window, very often: each new
     // window must run the macro all the same, once.
@@ -80,7 +75,7 @@ private slots:
         constexpr int kWindows = 4;
         for (int k = 1; k <= kWindows; ++k) {
             {
-                desk::Xterm xterm(QStringLiteral("Trigger Title"));
+                testing::Xterm xterm(QStringLiteral("Trigger Title"));
                 QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("run")), k, 15000);
                 xIds.insert(triggerWindowXId());
                 waitForTicks();
@@ -95,7 +90,7 @@ private slots:
     // while the tray program runs: neither runs the trigger's macro again for a window.
     void shortcutProcessesLeaveTriggersToTheRunningProgram() {
         QVERIFY(start({})->waitForStarted());
-        auto xterm = std::make_unique<desk::Xterm>(QStringLiteral("Trigger Title"));
+        auto xterm = std::make_unique<testing::Xterm>(QStringLiteral("Trigger Title"));
         QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("run")), 1, 15000);
         constexpr int kShortcuts = 5;
         for (int k = 1; k <= kShortcuts; ++k) {
@@ -110,7 +105,7 @@ private slots:
         // The program still runs the macro for a new window.
         xterm.reset();
         QTRY_VERIFY_WITH_TIMEOUT(triggerWindowXId().isEmpty(), 10000);
-        xterm = std::make_unique<desk::Xterm>(QStringLiteral("Trigger Title"));
+        xterm = std::make_unique<testing::Xterm>(QStringLiteral("Trigger Title"));
         QTRY_COMPARE_WITH_TIMEOUT(runsOf(QStringLiteral("run")), 2, 15000);
     }
 };

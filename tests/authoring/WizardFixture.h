@@ -3,20 +3,18 @@
 #include "AuthoringFakes.h"
 #include "authoring/widgets/TfrmWizard.h"
 #include "authoring/widgets/WizardPages.h"
-#include "catalogue/MacroCatalogue.h"
-#include "platform/fake/FakePlatform.h"
+#include "support/CatalogueFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace quillet::testing {
 
 // The wizard window on the fake platform with a catalogue in a temporary folder; the
 // program actions it calls record what they were asked.
-struct WizardFixture {
+struct WizardFixture : CatalogueFixture {
     WizardFixture() {
         steps.hints = &hints;
         actions.existingMacroNames = [this] { return existingNames; };
@@ -63,11 +61,7 @@ struct WizardFixture {
     QString record(int n, const char* key) {
         return catalogue.readRecord(n, QString::fromLatin1(key), QStringLiteral("<missing>"));
     }
-    QString folderFile(const QString& name) const { return dir.filePath(name); }
 
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue{dir.path() + u'/'};
-    platform::FakePlatform fake;
     runtime::RuntimeFlags flags;
     RecordingFinishReport finish;
     RecordingHints hints;

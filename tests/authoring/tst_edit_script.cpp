@@ -13,12 +13,6 @@ using quillet::testing::WizardFixture;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -26,7 +20,7 @@ QByteArray readFile(const QString& path) {
 
 } // namespace
 
-class TestEditScript : public QObject {
+class EditScriptTest : public QObject {
     Q_OBJECT
 private slots:
     void saveWritesTheNewNameAndDropsTheOld();
@@ -40,9 +34,9 @@ private slots:
     void scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave();
 };
 
-void TestEditScript::saveWritesTheNewNameAndDropsTheOld() {
+void EditScriptTest::saveWritesTheNewNameAndDropsTheOld() {
     WizardFixture f;
-    writeFile(f.folderFile(QStringLiteral("Old.key")), "\r\n  Hello<<ENTER>>\r\nbye \r\n\r\n");
+    f.writeFile(QStringLiteral("Old.key"), "\r\n  Hello<<ENTER>>\r\nbye \r\n\r\n");
     f.flags.editedScriptName = QStringLiteral("Old");
     QString loaded;
     bool editing = false;
@@ -60,27 +54,27 @@ void TestEditScript::saveWritesTheNewNameAndDropsTheOld() {
     QCOMPARE(loaded, QStringLiteral("Hello<<ENTER>>\nbye"));
     QVERIFY(!f.flags.editingScript);
     QVERIFY(!f.wizard.isVisible());
-    QCOMPARE(readFile(f.folderFile(QStringLiteral("New.key"))),
+    QCOMPARE(readFile(f.filePath(QStringLiteral("New.key"))),
              QByteArray("Hello<<ENTER>>\r\nbye!\r\n"));
-    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Old.key"))));
+    QVERIFY(!f.exists(QStringLiteral("Old.key")));
     QCOMPARE(f.flags.editedScriptName, QStringLiteral("New \t"));
 }
 
-void TestEditScript::saveUnderTheSameNameRewritesTheFile() {
+void EditScriptTest::saveUnderTheSameNameRewritesTheFile() {
     WizardFixture f;
-    writeFile(f.folderFile(QStringLiteral("Same.key")), "one");
+    f.writeFile(QStringLiteral("Same.key"), "one");
     f.flags.editedScriptName = QStringLiteral("Same");
     QTimer::singleShot(0, [&] {
         QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral(" two"));
         f.click("cmdSave");
     });
     QVERIFY(f.wizard.editScript([] { return QStringLiteral("Same"); }));
-    QCOMPARE(readFile(f.folderFile(QStringLiteral("Same.key"))), QByteArray("one two\r\n"));
+    QCOMPARE(readFile(f.filePath(QStringLiteral("Same.key"))), QByteArray("one two\r\n"));
 }
 
-void TestEditScript::cancelWritesNothingAndRestoresTheWizard() {
+void EditScriptTest::cancelWritesNothingAndRestoresTheWizard() {
     WizardFixture f;
-    writeFile(f.folderFile(QStringLiteral("Kept.key")), "kept");
+    f.writeFile(QStringLiteral("Kept.key"), "kept");
     f.flags.editedScriptName = QStringLiteral("Kept");
     QTimer::singleShot(0, [&] {
         QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral(" changed"));
@@ -88,15 +82,15 @@ void TestEditScript::cancelWritesNothingAndRestoresTheWizard() {
     });
     QVERIFY(f.wizard.editScript([] { return QStringLiteral("Renamed"); }));
     QVERIFY(f.fake.dialogs.questions.isEmpty());
-    QCOMPARE(readFile(f.folderFile(QStringLiteral("Kept.key"))), QByteArray("kept"));
-    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Renamed.key"))));
+    QCOMPARE(readFile(f.filePath(QStringLiteral("Kept.key"))), QByteArray("kept"));
+    QVERIFY(!f.exists(QStringLiteral("Renamed.key")));
     QCOMPARE(f.flags.editedScriptName, QStringLiteral("Kept"));
     QVERIFY(f.fake.hotKeys.registrations().isEmpty());
     const authoring::WizardLook& look = f.wizard.logic().look();
     QVERIFY(look.nextVisible && look.backVisible && !look.saveVisible && !look.editImageVisible);
 }
 
-void TestEditScript::missingScriptReturnsFalse() {
+void EditScriptTest::missingScriptReturnsFalse() {
     WizardFixture f;
     f.flags.editedScriptName = QStringLiteral("Nowhere");
     QVERIFY(!f.wizard.editScript([] { return QStringLiteral("Nowhere"); }));
@@ -108,14 +102,14 @@ void TestEditScript::missingScriptReturnsFalse() {
     QVERIFY(f.fake.dialogs.errors.isEmpty()); // the properties dialog tells the user
 }
 
-void TestEditScript::unwritableScriptKeepsTheEditorAndTheOldFile() {
+void EditScriptTest::unwritableScriptKeepsTheEditorAndTheOldFile() {
     WizardFixture f;
-    writeFile(f.folderFile(QStringLiteral("Safe.key")), "safe");
+    f.writeFile(QStringLiteral("Safe.key"), "safe");
     f.flags.editedScriptName = QStringLiteral("Safe");
     bool stayedOpen = false;
     QTimer::singleShot(0, [&] {
         {
-            FileWritesFail fail;
+            testing::FileWritesFail fail;
             f.click("cmdSave");
         }
         stayedOpen = f.wizard.isVisible();
@@ -123,16 +117,17 @@ void TestEditScript::unwritableScriptKeepsTheEditorAndTheOldFile() {
     });
     QVERIFY(f.wizard.editScript([] { return QStringLiteral("Other"); }));
     QVERIFY(stayedOpen);
-    QCOMPARE(f.fake.dialogs.errors,
-             QStringList{QStringLiteral("Unable to write to %1")
-                             .arg(f.folderFile(QStringLiteral("Other.key")))});
-    QCOMPARE(readFile(f.folderFile(QStringLiteral("Safe.key"))), QByteArray("safe"));
-    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Other.key"))));
+    QCOMPARE(
+        f.fake.dialogs.errors,
+        QStringList{
+            QStringLiteral("Unable to write to %1").arg(f.filePath(QStringLiteral("Other.key")))});
+    QCOMPARE(readFile(f.filePath(QStringLiteral("Safe.key"))), QByteArray("safe"));
+    QVERIFY(!f.exists(QStringLiteral("Other.key")));
 }
 
-void TestEditScript::enterDoesNothingInEditMode() {
+void EditScriptTest::enterDoesNothingInEditMode() {
     WizardFixture f;
-    writeFile(f.folderFile(QStringLiteral("Enter.key")), "x");
+    f.writeFile(QStringLiteral("Enter.key"), "x");
     f.flags.editedScriptName = QStringLiteral("Enter");
     QString afterEnter;
     QTimer::singleShot(0, [&] {
@@ -144,9 +139,9 @@ void TestEditScript::enterDoesNothingInEditMode() {
     QCOMPARE(afterEnter, QStringLiteral("pnlManualKeys|x"));
 }
 
-void TestEditScript::newMacroAfterEditModeHasTheWizardLook() {
+void EditScriptTest::newMacroAfterEditModeHasTheWizardLook() {
     WizardFixture f;
-    writeFile(f.folderFile(QStringLiteral("Look.key")), "x");
+    f.writeFile(QStringLiteral("Look.key"), "x");
     f.flags.editedScriptName = QStringLiteral("Look");
     QTimer::singleShot(0, [&] { f.click("cmdSave"); });
     QVERIFY(f.wizard.editScript([] { return QStringLiteral("Look"); }));
@@ -157,9 +152,9 @@ void TestEditScript::newMacroAfterEditModeHasTheWizardLook() {
     QCOMPARE(f.child<QPlainTextEdit>("mmoManKeys")->toPlainText(), QString());
 }
 
-void TestEditScript::closingTheEditorLeavesThePropertiesGuards() {
+void EditScriptTest::closingTheEditorLeavesThePropertiesGuards() {
     WizardFixture f;
-    writeFile(f.folderFile(QStringLiteral("Guard.key")), "x");
+    f.writeFile(QStringLiteral("Guard.key"), "x");
     f.flags.editedScriptName = QStringLiteral("Guard");
     // The properties dialog is open: macro hot keys are held off, the stop hot key is live.
     f.flags.authoringOpen = true;
@@ -175,13 +170,13 @@ void TestEditScript::closingTheEditorLeavesThePropertiesGuards() {
 
 // A <<RUN: of the name the script is saved under runs the macro itself; other names are
 // looked up in the catalogue; the window-wait separator is the catalogue's.
-void TestEditScript::scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave() {
+void EditScriptTest::scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave() {
     WizardFixture f;
     f.catalogue.file().writeString(QStringLiteral("Main"), QStringLiteral("WaitForSeparator"),
                                    QStringLiteral("##"));
     f.existingNames = QStringList{QStringLiteral("Old"), QStringLiteral("Backup")};
     const QByteArray script = "<<RUN:backup>><<RUN:renamed>><<LOOKFOR:T##SECS:1>><<RUN:Gone>>";
-    writeFile(f.folderFile(QStringLiteral("Old.key")), script);
+    f.writeFile(QStringLiteral("Old.key"), script);
     f.flags.editedScriptName = QStringLiteral("Old");
     QStringList marked;
     QTimer::singleShot(0, [&] {
@@ -198,5 +193,5 @@ void TestEditScript::scriptIsCheckedAgainstTheCatalogueAndTheNameAtSave() {
     QCOMPARE(f.wizard.logic().scriptCheckContext().ownName, QStringLiteral("Fresh"));
 }
 
-QTEST_MAIN(TestEditScript)
+QTEST_MAIN(EditScriptTest)
 #include "tst_edit_script.moc"

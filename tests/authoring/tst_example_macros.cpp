@@ -1,13 +1,13 @@
 #include "authoring/ExampleMacros.h"
 #include "authoring/NewMacro.h"
 #include "runtime/ScriptFixture.h"
+#include "support/CatalogueFixture.h"
 
-#include <QFile>
 #include <QtTest>
 
 using namespace quillet;
 
-class TestExampleMacros : public QObject {
+class ExampleMacrosTest : public QObject {
     Q_OBJECT
 private slots:
     void installedOnceIntoAnEmptyFolder();
@@ -15,9 +15,9 @@ private slots:
     void everyExampleRunsWithoutAnError();
 };
 
-void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
+void ExampleMacrosTest::installedOnceIntoAnEmptyFolder() {
+    testing::CatalogueFixture fixture;
+    catalogue::MacroCatalogue& catalogue = fixture.catalogue;
     const QString help = QStringLiteral("/opt/quillet/share/help/operation.html");
     QVERIFY(authoring::installExampleMacros(catalogue, help));
     const QList<authoring::NewMacro> examples = authoring::exampleMacros(help);
@@ -30,7 +30,7 @@ void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
         if (example.type == catalogue::MacroType::Advanced) {
             QCOMPARE(catalogue.readRecord(n, QStringLiteral("FileName"), {}),
                      example.name + QStringLiteral(".key"));
-            QVERIFY(QFile::exists(dir.filePath(example.name + QStringLiteral(".key"))));
+            QVERIFY(fixture.exists(example.name + QStringLiteral(".key")));
         } else {
             QCOMPARE(catalogue.readRecord(n, QStringLiteral("FileName"), {}),
                      help + QStringLiteral("~~~~"));
@@ -40,15 +40,15 @@ void TestExampleMacros::installedOnceIntoAnEmptyFolder() {
     QCOMPARE(catalogue.entries(), examples.size());
 }
 
-void TestExampleMacros::notInstalledWhenACatalogueExists() {
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
+void ExampleMacrosTest::notInstalledWhenACatalogueExists() {
+    testing::CatalogueFixture fixture;
+    catalogue::MacroCatalogue& catalogue = fixture.catalogue;
     catalogue.file().writeBool(QStringLiteral("Main"), QStringLiteral("FirstRun"), false);
     QVERIFY(!authoring::installExampleMacros(catalogue, QStringLiteral("help.html")));
     QCOMPARE(catalogue.entries(), 0);
 }
 
-void TestExampleMacros::everyExampleRunsWithoutAnError() {
+void ExampleMacrosTest::everyExampleRunsWithoutAnError() {
     testing::ScriptFixture fixture;
     const QString help = QStringLiteral("/opt/quillet/share/help/operation.html");
     QVERIFY(authoring::installExampleMacros(fixture.catalogue, help));
@@ -68,5 +68,5 @@ void TestExampleMacros::everyExampleRunsWithoutAnError() {
     QVERIFY(!fixture.fake.windows.foregroundRequests.isEmpty());
 }
 
-QTEST_MAIN(TestExampleMacros)
+QTEST_MAIN(ExampleMacrosTest)
 #include "tst_example_macros.moc"

@@ -1,6 +1,5 @@
 #include "authoring/widgets/TfrmHint.h"
-#include "catalogue/MacroCatalogue.h"
-#include "platform/fake/FakeDialogs.h"
+#include "support/CatalogueFixture.h"
 #include "support/FileWritesFail.h"
 
 #include <QApplication>
@@ -9,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -42,21 +40,13 @@ void closeDialog(TfrmHint& dialog, CloseBy how) {
 class HintDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    platform::FakeDialogs m_dialogs;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     std::unique_ptr<TfrmHint> m_hint;
     QString m_focusAtShow;
-
-    void setCatalogue(const QByteArray& text) {
-        QFile file(m_catalogue->file().path());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
     // The raw value of Main/Show Hints, or "<missing>".
     QString showHintsValue() {
-        return m_catalogue->file().readString(QStringLiteral("Main"), QStringLiteral("Show Hints"),
-                                              QStringLiteral("<missing>"));
+        return m_fixture->catalogue.file().readString(
+            QStringLiteral("Main"), QStringLiteral("Show Hints"), QStringLiteral("<missing>"));
     }
     QCheckBox* checkBox() { return m_hint->findChild<QCheckBox*>(QStringLiteral("cbShowHint")); }
 
@@ -87,10 +77,8 @@ class HintDialogTest : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + u'/');
-        m_dialogs = {};
-        m_hint = std::make_unique<TfrmHint>(*m_catalogue, m_dialogs);
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
+        m_hint = std::make_unique<TfrmHint>(m_fixture->catalogue, m_fixture->fake.dialogs);
     }
 
     void looksAsGiven() {
@@ -136,7 +124,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(bool, trayTick);
         if (!catalogue.isEmpty())
-            setCatalogue(catalogue);
+            m_fixture->writeCatalogue(catalogue);
         QSignalSpy tray(&m_hint->logic(), &authoring::HintLogic::showHintsTick);
 
         QString shownText;
@@ -147,11 +135,11 @@ private slots:
         QCOMPARE(showHintsValue(), after);
         QCOMPARE(tray.size(), 1);
         QCOMPARE(tray[0][0].toBool(), trayTick);
-        QCOMPARE(m_dialogs.errors, QStringList());
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList());
     }
 
     void nothingShownWhileHintsAreOff() {
-        setCatalogue("[Main]\nShow Hints=0\n");
+        m_fixture->writeCatalogue("[Main]\nShow Hints=0\n");
         QSignalSpy tray(&m_hint->logic(), &authoring::HintLogic::showHintsTick);
         QVERIFY(!showHint(QStringLiteral("never shown"), true, CloseBy::OkClick));
         QCOMPARE(m_hint->findChild<QPlainTextEdit*>(QStringLiteral("mmoHint"))->toPlainText(),
@@ -166,8 +154,8 @@ private slots:
         QVERIFY(showHint(QStringLiteral("first"), false, CloseBy::OkClick));
         QVERIFY(!showHint(QStringLiteral("second"), true, CloseBy::OkClick));
 
-        m_catalogue->file().writeBool(QStringLiteral("Main"), QStringLiteral("Show Hints"),
-                                      true); // the tray's Show Hints
+        m_fixture->catalogue.file().writeBool(QStringLiteral("Main"), QStringLiteral("Show Hints"),
+                                              true); // the tray's Show Hints
         bool tickedWhenShown = true;
         QVERIFY(
             showHint(QStringLiteral("third"), false, CloseBy::Enter, nullptr, &tickedWhenShown));
@@ -177,14 +165,15 @@ private slots:
 
     // A setting that cannot be written is reported; hints stay on and so does the tick.
     void failedWriteIsShownAndKeepsTheTick() {
-        setCatalogue("[Main]\nShow Hints=1\n");
+        m_fixture->writeCatalogue("[Main]\nShow Hints=1\n");
         QSignalSpy tray(&m_hint->logic(), &authoring::HintLogic::showHintsTick);
-        std::unique_ptr<FileWritesFail> fail;
+        std::unique_ptr<testing::FileWritesFail> fail;
         QVERIFY(showHint(QStringLiteral("hint"), false, CloseBy::OkClick, nullptr, nullptr,
-                         [&] { fail = std::make_unique<FileWritesFail>(); }));
+                         [&] { fail = std::make_unique<testing::FileWritesFail>(); }));
         fail.reset();
-        QCOMPARE(m_dialogs.errors.size(), 1);
-        QVERIFY(m_dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ")));
+        QCOMPARE(m_fixture->fake.dialogs.errors.size(), 1);
+        QVERIFY(
+            m_fixture->fake.dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ")));
         QCOMPARE(tray.size(), 0);
         QCOMPARE(showHintsValue(), QStringLiteral("1"));
     }

@@ -1,11 +1,10 @@
 #include "authoring/ScriptEditor.h"
 #include "authoring/widgets/HotKeyEdit.h"
 #include "authoring/widgets/TfrmProperties.h"
-#include "catalogue/MacroCatalogue.h"
 #include "common/ProgramActions.h"
 #include "keys/HotKeySlot.h"
-#include "platform/fake/FakePlatform.h"
 #include "runtime/RuntimeFlags.h"
+#include "support/CatalogueFixture.h"
 #include "support/FileWritesFail.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -82,9 +80,7 @@ private:
 class MacroPropertiesTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    std::unique_ptr<platform::FakePlatform> m_fake;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     runtime::RuntimeFlags m_flags;
     std::unique_ptr<keys::HotKeySlot> m_stopKey;
     std::unique_ptr<FakeScriptEditor> m_editor;
@@ -92,26 +88,20 @@ class MacroPropertiesTest : public QObject {
     std::unique_ptr<TfrmProperties> m_window;
     QStringList m_calls;
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
-    bool exists(const QString& name) const { return QFile::exists(path(name)); }
-    void write(const QString& name, const QByteArray& content) {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-    }
     QByteArray read(const QString& name) const {
-        QFile file(path(name));
+        QFile file(m_fixture->filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     QString catalogueText() const { return QString::fromUtf8(read("macros.ini")); }
     // The macro folder's files besides the catalogue, sorted.
     QStringList files() const {
-        QStringList names = QDir(m_dir->path()).entryList(QDir::Files);
+        QStringList names = QDir(m_fixture->dir.path()).entryList(QDir::Files);
         names.removeAll(QStringLiteral("macros.ini"));
         return names;
     }
     QString key(int n, const char* name) {
-        return m_catalogue->readRecord(n, QString::fromLatin1(name), QStringLiteral("<missing>"));
+        return m_fixture->catalogue.readRecord(n, QString::fromLatin1(name),
+                                               QStringLiteral("<missing>"));
     }
 
     template <typename T> T* child(const QString& name) {
@@ -139,22 +129,23 @@ class MacroPropertiesTest : public QObject {
                 button("cmdPlay")->isEnabled(), button("Button2")->isEnabled(),
                 button("cmdCancelProps")->isEnabled()};
     }
-    void pressStopKey() { m_fake->hotKeys.press(platform::ModShift | platform::ModControl, 0x7B); }
+    void pressStopKey() {
+        m_fixture->fake.hotKeys.press(platform::ModShift | platform::ModControl, 0x7B);
+    }
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + u'/');
-        write("macros.ini", kCatalogue);
-        write("Notes.dat", "notes journal");
-        write("Clicks.dat", "clicks journal");
-        write("Greet.key", "Hello<<ENTER>>\r\n");
-        m_fake = std::make_unique<platform::FakePlatform>();
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
+        m_fixture->writeCatalogue(kCatalogue);
+        m_fixture->writeFile("Notes.dat", "notes journal");
+        m_fixture->writeFile("Clicks.dat", "clicks journal");
+        m_fixture->writeFile("Greet.key", "Hello<<ENTER>>\r\n");
         m_flags = {};
-        m_stopKey = std::make_unique<keys::HotKeySlot>(m_fake->hotKeys);
+        m_stopKey = std::make_unique<keys::HotKeySlot>(m_fixture->fake.hotKeys);
         m_stopKey->setEnabled(false);
         m_stopKey->setHotKey(0x607B);
-        m_editor = std::make_unique<FakeScriptEditor>(m_flags, *m_stopKey, m_dir->path() + u'/');
+        m_editor =
+            std::make_unique<FakeScriptEditor>(m_flags, *m_stopKey, m_fixture->catalogue.folder());
         m_actions = {};
         m_actions.bindHotKeySlots = [this] { m_calls.append(QStringLiteral("bind")); };
         m_actions.setListWindowVisible = [this](bool visible) {
@@ -164,9 +155,9 @@ private slots:
         m_actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
             m_calls.append(QStringLiteral("renamed %1 to %2").arg(oldName, newName));
         };
-        m_window = std::make_unique<TfrmProperties>(*m_catalogue, m_fake->journal, m_flags,
-                                                    m_fake->dialogs, m_fake->keyboard, *m_editor,
-                                                    *m_stopKey, m_actions);
+        m_window = std::make_unique<TfrmProperties>(
+            m_fixture->catalogue, m_fixture->fake.journal, m_flags, m_fixture->fake.dialogs,
+            m_fixture->fake.keyboard, *m_editor, *m_stopKey, m_actions);
         m_calls.clear();
     }
 
@@ -221,7 +212,7 @@ private slots:
         }
         QCOMPARE(edit("edtMacroName")->text(), key(n, "Name"));
         QCOMPARE(edit("edtMacroName")->maxLength(), 50);
-        QCOMPARE(edit("edtTrigger")->text(), m_catalogue->readRecord(n, "Trigger", ""));
+        QCOMPARE(edit("edtTrigger")->text(), m_fixture->catalogue.readRecord(n, "Trigger", ""));
         QCOMPARE(child<QLineEdit>("HotKey1")->text(), hotKey);
         QCOMPARE(QApplication::focusWidget() == edit("edtMacroName") ||
                      m_window->focusWidget() == edit("edtMacroName"),
@@ -237,7 +228,7 @@ private slots:
         QCOMPARE(edit("edtFileName")->text(), "/usr/bin/xed");
         QCOMPARE(edit("edtParameters")->text(), "-n");
         QCOMPARE(edit("edtStartIn")->text(), "/tmp");
-        m_catalogue->writeRecord(1, "FileName", "xterm");
+        m_fixture->catalogue.writeRecord(1, "FileName", "xterm");
         click("cmdCancelProps");
         open(1);
         QCOMPARE(edit("edtFileName")->text(), "xterm");
@@ -248,17 +239,17 @@ private slots:
     void showsSpeedAndPreparesTheJournal() {
         open(3);
         QVERIFY(child<QRadioButton>("optHighSpeed")->isChecked());
-        QCOMPARE(m_fake->journal.playBackFileName(), path("Clicks.dat"));
-        QCOMPARE(m_fake->journal.recordFileName(), path("~temp.dat"));
-        QVERIFY(!m_fake->journal.keyStrokesOnly());
+        QCOMPARE(m_fixture->fake.journal.playBackFileName(), m_fixture->filePath("Clicks.dat"));
+        QCOMPARE(m_fixture->fake.journal.recordFileName(), m_fixture->filePath("~temp.dat"));
+        QVERIFY(!m_fixture->fake.journal.keyStrokesOnly());
         click("cmdCancelProps");
-        m_catalogue->writeRecord(3, "Speed", "1");
+        m_fixture->catalogue.writeRecord(3, "Speed", "1");
         open(3);
         QVERIFY(child<QRadioButton>("optNormalSpeed")->isChecked());
         click("cmdCancelProps");
         open(2);
-        QVERIFY(m_fake->journal.hiSpeedPlayBack());
-        QVERIFY(m_fake->journal.keyStrokesOnly());
+        QVERIFY(m_fixture->fake.journal.hiSpeedPlayBack());
+        QVERIFY(m_fixture->fake.journal.keyStrokesOnly());
     }
 
     void renameMovesTheFile_data() {
@@ -298,13 +289,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, fileName);
         QFETCH(QStringList, files);
-        write("Clicks2.dat", "stray");
+        m_fixture->writeFile("Clicks2.dat", "stray");
         const QByteArray content = read(key(n, "FileName"));
         const QString oldName = key(n, "Name");
         open(n);
         typeName(name);
         click("Button2");
-        QVERIFY(m_fake->dialogs.errors.isEmpty());
+        QVERIFY(m_fixture->fake.dialogs.errors.isEmpty());
         QVERIFY(!m_window->isVisible());
         QCOMPARE(key(n, "Name"), catalogue::trimTrailing(name));
         QCOMPARE(key(n, "FileName"), fileName);
@@ -360,7 +351,7 @@ private slots:
         open(1);
         typeName("   ");
         click("Button2");
-        QVERIFY(m_fake->dialogs.errors.isEmpty());
+        QVERIFY(m_fixture->fake.dialogs.errors.isEmpty());
         QCOMPARE(key(1, "Name"), "");
     }
 
@@ -397,7 +388,7 @@ private slots:
         typeName(name);
         button("Button2")->setFocus();
         click("Button2");
-        QCOMPARE(m_fake->dialogs.errors, QStringList{error});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{error});
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->focusWidget(), edit("edtMacroName"));
         QCOMPARE(catalogueText(), before);
@@ -415,7 +406,7 @@ private slots:
         open(1);
         edit("edtFileName")->clear();
         click("Button2");
-        QCOMPARE(m_fake->dialogs.errors,
+        QCOMPARE(m_fixture->fake.dialogs.errors,
                  QStringList{"Please specify an application or document to launch.  You can "
                              "search for files by selecting 'Browse'."});
         QCOMPARE(m_window->focusWidget(), button("cmdBrowse"));
@@ -424,11 +415,11 @@ private slots:
 
     // A macro whose name already appears twice can still be edited under its own name.
     void unchangedNameIsNotCheckedAgainstOthers() {
-        m_catalogue->writeRecord(5, "Name", "Notes");
+        m_fixture->catalogue.writeRecord(5, "Name", "Notes");
         open(2);
         child<authoring::HotKeyEdit>("HotKey1")->setHotKey(0x4042);
         click("Button2");
-        QVERIFY(m_fake->dialogs.errors.isEmpty());
+        QVERIFY(m_fixture->fake.dialogs.errors.isEmpty());
         QCOMPARE(key(2, "HotKey"), "16450");
     }
 
@@ -447,16 +438,17 @@ private slots:
         open(n);
         typeName(name);
         click("cmdRecord");
-        QCOMPARE(m_fake->journal.calls, QStringList{QStringLiteral("StartRecording %1 keys=%2")
-                                                        .arg(path("~temp.dat"))
-                                                        .arg(n == 2 ? 1 : 0)});
+        QCOMPARE(m_fixture->fake.journal.calls,
+                 QStringList{QStringLiteral("StartRecording %1 keys=%2")
+                                 .arg(m_fixture->filePath("~temp.dat"))
+                                 .arg(n == 2 ? 1 : 0)});
         QCOMPARE(buttonStates(), (QList<bool>{false, true, false, false, false}));
-        write("~temp.dat", "new journal");
+        m_fixture->writeFile("~temp.dat", "new journal");
         if (n == 3) {
             QVERIFY(!m_window->isVisible());
             QCOMPARE(m_calls, QStringList{"list hidden"});
             QVERIFY(m_stopKey->isEnabled());
-            QVERIFY(m_fake->hotKeys.press(platform::ModShift | platform::ModControl, 0x7B));
+            QVERIFY(m_fixture->fake.hotKeys.press(platform::ModShift | platform::ModControl, 0x7B));
             QCOMPARE(m_calls, (QStringList{"list hidden", "list shown"}));
         } else {
             QVERIFY(m_window->isVisible());
@@ -464,14 +456,14 @@ private slots:
             click("cmdStop");
         }
         QVERIFY(m_window->isVisible());
-        QCOMPARE(m_fake->journal.calls.last(), "StopRecording");
+        QCOMPARE(m_fixture->fake.journal.calls.last(), "StopRecording");
         QCOMPARE(buttonStates(), (QList<bool>{true, false, true, true, true}));
         click("Button2");
         QCOMPARE(read(name + ".dat"), "new journal");
         QCOMPARE(key(n, "FileName"), name + ".dat");
-        QVERIFY(!exists("~temp.dat"));
+        QVERIFY(!m_fixture->exists("~temp.dat"));
         if (name + ".dat" != oldFile)
-            QVERIFY(!exists(oldFile));
+            QVERIFY(!m_fixture->exists(oldFile));
     }
 
     // The keys that pressed Stop Recording reach the journal, which leaves them out of the
@@ -489,7 +481,7 @@ private slots:
         open(2);
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_fake->journal.setStopKeys(0x1234); // whatever a stop before left
+        m_fixture->fake.journal.setStopKeys(0x1234); // whatever a stop before left
         click("cmdRecord");
         if (how == "mouse") {
             click("cmdStop");
@@ -499,13 +491,13 @@ private slots:
             button("cmdStop")->setFocus();
             QTest::keyClick(button("cmdStop"), Qt::Key_Space);
         }
-        QTRY_COMPARE(m_fake->journal.calls.last(), "StopRecording");
-        QCOMPARE(m_fake->journal.stopKeys(), stopKeys);
+        QTRY_COMPARE(m_fixture->fake.journal.calls.last(), "StopRecording");
+        QCOMPARE(m_fixture->fake.journal.stopKeys(), stopKeys);
         // The stop hot key presses no button.
         click("cmdRecord");
         pressStopKey();
-        QCOMPARE(m_fake->journal.calls.last(), "StopRecording");
-        QCOMPARE(m_fake->journal.stopKeys(), 0);
+        QCOMPARE(m_fixture->fake.journal.calls.last(), "StopRecording");
+        QCOMPARE(m_fixture->fake.journal.stopKeys(), 0);
     }
 
     // The scratch area is a place to type while recording; otherwise Enter there is OK and
@@ -525,7 +517,7 @@ private slots:
         QCOMPARE(m_window->focusWidget(), button("Button2"));
         QCOMPARE(scratch->toPlainText(), "ab\n");
         scratch->setFocus();
-        write("~temp.dat", "new journal");
+        m_fixture->writeFile("~temp.dat", "new journal");
         QTest::keyClick(scratch, Qt::Key_Return);
         QVERIFY(!m_window->isVisible()); // OK wrote and closed
         QCOMPARE(read("Notes.dat"), "new journal");
@@ -535,11 +527,11 @@ private slots:
         open(2);
         typeName("Memo");
         click("cmdRecord");
-        write("~temp.dat", "new journal");
+        m_fixture->writeFile("~temp.dat", "new journal");
         click("cmdStop");
         click("cmdCancelProps");
         QCOMPARE(read("Notes.dat"), "notes journal");
-        QVERIFY(!exists("~temp.dat"));
+        QVERIFY(!m_fixture->exists("~temp.dat"));
         QCOMPARE(key(2, "Name"), "Notes");
         QVERIFY(m_calls.isEmpty());
         // The next visit starts without the recording.
@@ -552,7 +544,7 @@ private slots:
     void failedRecordingKeepsTheJournal() {
         open(2);
         click("cmdRecord");
-        emit m_fake->journal.failed("Cannot record");
+        emit m_fixture->fake.journal.failed("Cannot record");
         QCOMPARE(buttonStates(), (QList<bool>{true, false, true, true, true}));
         click("Button2");
         QCOMPARE(read("Notes.dat"), "notes journal");
@@ -563,26 +555,26 @@ private slots:
         open(3);
         QTest::mouseClick(child<QRadioButton>("optNormalSpeed"), Qt::LeftButton, {}, QPoint(6, 10));
         click("cmdPlay");
-        QCOMPARE(m_fake->journal.calls.last(),
-                 QStringLiteral("PlayBack %1 hi=0 keys=0").arg(path("Clicks.dat")));
+        QCOMPARE(m_fixture->fake.journal.calls.last(),
+                 QStringLiteral("PlayBack %1 hi=0 keys=0").arg(m_fixture->filePath("Clicks.dat")));
         QTest::mouseClick(child<QRadioButton>("optHighSpeed"), Qt::LeftButton, {}, QPoint(6, 10));
         // Another user of the journal control changed its settings meanwhile.
-        m_fake->journal.setPlayBackFileName("/elsewhere.dat");
+        m_fixture->fake.journal.setPlayBackFileName("/elsewhere.dat");
         click("cmdPlay");
-        QCOMPARE(m_fake->journal.calls.last(),
-                 QStringLiteral("PlayBack %1 hi=1 keys=0").arg(path("Clicks.dat")));
+        QCOMPARE(m_fixture->fake.journal.calls.last(),
+                 QStringLiteral("PlayBack %1 hi=1 keys=0").arg(m_fixture->filePath("Clicks.dat")));
         click("cmdRecord");
         pressStopKey();
         click("cmdPlay");
-        QCOMPARE(m_fake->journal.calls.last(),
-                 QStringLiteral("PlayBack %1 hi=1 keys=0").arg(path("~temp.dat")));
+        QCOMPARE(m_fixture->fake.journal.calls.last(),
+                 QStringLiteral("PlayBack %1 hi=1 keys=0").arg(m_fixture->filePath("~temp.dat")));
         click("cmdCancelProps");
 
         open(2);
-        m_fake->journal.setHiSpeedPlayBack(false);
+        m_fixture->fake.journal.setHiSpeedPlayBack(false);
         click("cmdPlay");
-        QCOMPARE(m_fake->journal.calls.last(),
-                 QStringLiteral("PlayBack %1 hi=1 keys=1").arg(path("Notes.dat")));
+        QCOMPARE(m_fixture->fake.journal.calls.last(),
+                 QStringLiteral("PlayBack %1 hi=1 keys=1").arg(m_fixture->filePath("Notes.dat")));
     }
 
     // Closing the window while recording ends the recording and drops it; Escape is
@@ -590,15 +582,15 @@ private slots:
     void closingWhileRecording() {
         open(2);
         click("cmdRecord");
-        write("~temp.dat", "new journal");
+        m_fixture->writeFile("~temp.dat", "new journal");
         QTest::keyClick(child<QPlainTextEdit>("mmoKeys"), Qt::Key_Escape);
         QVERIFY(m_window->isVisible());
-        QCOMPARE(m_fake->journal.calls.size(), 1);
+        QCOMPARE(m_fixture->fake.journal.calls.size(), 1);
         m_window->close();
         QVERIFY(!m_window->isVisible());
-        QCOMPARE(m_fake->journal.calls.last(), "StopRecording");
+        QCOMPARE(m_fixture->fake.journal.calls.last(), "StopRecording");
         QCOMPARE(read("Notes.dat"), "notes journal");
-        QVERIFY(!exists("~temp.dat"));
+        QVERIFY(!m_fixture->exists("~temp.dat"));
         QVERIFY(!m_flags.authoringOpen);
         QVERIFY(!m_stopKey->isEnabled());
 
@@ -613,7 +605,7 @@ private slots:
     void stopKeyWithoutRecording() {
         open(3);
         pressStopKey();
-        QVERIFY(m_fake->journal.calls.isEmpty());
+        QVERIFY(m_fixture->fake.journal.calls.isEmpty());
         QVERIFY(m_calls.isEmpty());
     }
 
@@ -626,15 +618,15 @@ private slots:
         // The editor's closing released these; the dialog is still open.
         QVERIFY(m_flags.authoringOpen);
         QVERIFY(m_stopKey->isEnabled());
-        QVERIFY(m_fake->dialogs.errors.isEmpty());
+        QVERIFY(m_fixture->fake.dialogs.errors.isEmpty());
         QVERIFY(m_window->isVisible());
     }
 
     void editMissingScript() {
-        QFile::remove(path("Greet.key"));
+        QFile::remove(m_fixture->filePath("Greet.key"));
         open(4);
         click("cmdEditManKeys");
-        QCOMPARE(m_fake->dialogs.errors,
+        QCOMPARE(m_fixture->fake.dialogs.errors,
                  QStringList{"Error: Quillet could not load the macro file for this macro"});
         QVERIFY(!m_flags.editingScript);
         QVERIFY(m_window->isVisible());
@@ -647,7 +639,7 @@ private slots:
         typeName("Notes");
         click("cmdEditManKeys");
         QVERIFY(m_editor->calls.isEmpty());
-        QCOMPARE(m_fake->dialogs.errors,
+        QCOMPARE(m_fixture->fake.dialogs.errors,
                  QStringList{"You have selected a name of an existing macro, please select "
                              "another."});
     }
@@ -685,7 +677,7 @@ private slots:
         click("cmdEditManKeys");
         typeName(nameAtOk);
         click(ok ? "Button2" : "cmdCancelProps");
-        QVERIFY(m_fake->dialogs.errors.isEmpty());
+        QVERIFY(m_fixture->fake.dialogs.errors.isEmpty());
         QStringList expected{"Clicks.dat", script, "Notes.dat"};
         expected.sort();
         QCOMPARE(files(), expected);
@@ -696,15 +688,15 @@ private slots:
 
     // A file that cannot be moved is reported; the record keeps pointing at its file.
     void failedRename() {
-        QVERIFY(QDir(m_dir->path()).mkpath("Memo.dat/inside"));
+        QVERIFY(QDir(m_fixture->dir.path()).mkpath("Memo.dat/inside"));
         const QString before = catalogueText();
         open(2);
         typeName("Memo");
         click("Button2");
-        QCOMPARE(m_fake->dialogs.errors.size(), 1);
-        QVERIFY(m_fake->dialogs.errors.first().startsWith(
+        QCOMPARE(m_fixture->fake.dialogs.errors.size(), 1);
+        QVERIFY(m_fixture->fake.dialogs.errors.first().startsWith(
             QStringLiteral("Quillet could not rename %1 to %2: ")
-                .arg(path("Notes.dat"), path("Memo.dat"))));
+                .arg(m_fixture->filePath("Notes.dat"), m_fixture->filePath("Memo.dat"))));
         QVERIFY(m_window->isVisible());
         QCOMPARE(catalogueText(), before);
         QCOMPARE(read("Notes.dat"), "notes journal");
@@ -716,11 +708,11 @@ private slots:
         open(4);
         typeName("Welcome");
         {
-            FileWritesFail failing;
+            testing::FileWritesFail failing;
             click("Button2");
         }
-        QCOMPARE(m_fake->dialogs.errors,
-                 QStringList{QStringLiteral("Unable to write to ") + m_catalogue->file().path()});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") +
+                                                             m_fixture->catalogue.file().path()});
         QVERIFY(m_window->isVisible());
         QCOMPARE(key(4, "Name"), "Greet");
         QCOMPARE(files(), (QStringList{"Clicks.dat", "Greet.key", "Notes.dat"}));
@@ -730,9 +722,9 @@ private slots:
     }
 
     void browse() {
-        write("run-me", "");
-        write("notes.txt", "");
-        QFile(path("run-me"))
+        m_fixture->writeFile("run-me", "");
+        m_fixture->writeFile("notes.txt", "");
+        QFile(m_fixture->filePath("run-me"))
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         open(1);
         QTimer::singleShot(0, [this] {
@@ -741,7 +733,7 @@ private slots:
             auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
             QVERIFY(types);
             // "Executables" shows the programs of this system, whatever their names.
-            dialog->setDirectory(m_dir->path());
+            dialog->setDirectory(m_fixture->dir.path());
             auto* view = dialog->findChild<QListView*>("listView");
             QVERIFY(view);
             const auto shownFiles = [view] {
@@ -766,20 +758,20 @@ private slots:
                                   "PIF Files (*.pif)", "Com Files (*.com)"}));
             // "*.*" takes files without an extension too.
             QVERIFY(dialog->nameFilters().constFirst().endsWith("(*)"));
-            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path("run-me"));
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(m_fixture->filePath("run-me"));
             static_cast<QDialog*>(dialog)->accept();
         });
         click("cmdBrowse");
-        QCOMPARE(edit("edtFileName")->text(), path("run-me"));
+        QCOMPARE(edit("edtFileName")->text(), m_fixture->filePath("run-me"));
         QTimer::singleShot(0, [this] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), "Choose a folder below:");
-            dialog->selectFile(m_dir->path());
+            dialog->selectFile(m_fixture->dir.path());
             static_cast<QDialog*>(dialog)->accept();
         });
         click("cmdStartIn");
-        QCOMPARE(edit("edtStartIn")->text(), m_dir->path());
+        QCOMPARE(edit("edtStartIn")->text(), m_fixture->dir.path());
     }
 
     void helpKey() {

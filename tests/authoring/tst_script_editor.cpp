@@ -46,7 +46,7 @@ struct EditorFixture {
 
 } // namespace
 
-class TestScriptEditor : public QObject {
+class ScriptEditorTest : public QObject {
     Q_OBJECT
 private slots:
     void menusShowTheirEntries_data();
@@ -61,7 +61,7 @@ private slots:
     void buttonCaptions();
 };
 
-void TestScriptEditor::menusShowTheirEntries_data() {
+void ScriptEditorTest::menusShowTheirEntries_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("entries");
     QStringList special{"Ctrl", "Alt", "Shift", "Ctrl+Alt", "Ctrl+Shift", "Shift+Alt", "Enter"};
@@ -88,7 +88,7 @@ void TestScriptEditor::menusShowTheirEntries_data() {
                                          "Start an Application or Document"};
 }
 
-void TestScriptEditor::menusShowTheirEntries() {
+void ScriptEditorTest::menusShowTheirEntries() {
     QFETCH(QString, button);
     QFETCH(QStringList, entries);
     EditorFixture f;
@@ -98,7 +98,7 @@ void TestScriptEditor::menusShowTheirEntries() {
     QCOMPARE(shown, entries);
 }
 
-void TestScriptEditor::entryInsertsItsText_data() {
+void ScriptEditorTest::entryInsertsItsText_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("text");
@@ -140,7 +140,7 @@ void TestScriptEditor::entryInsertsItsText_data() {
            "option.";
 }
 
-void TestScriptEditor::entryInsertsItsText() {
+void ScriptEditorTest::entryInsertsItsText() {
     QFETCH(QString, button);
     QFETCH(int, index);
     QFETCH(QString, text);
@@ -156,7 +156,7 @@ void TestScriptEditor::entryInsertsItsText() {
     QCOMPARE(f.hints.hints, hint.isEmpty() ? QStringList() : QStringList{hint});
 }
 
-void TestScriptEditor::insertionReplacesTheSelectionAndSparesTheClipboard() {
+void ScriptEditorTest::insertionReplacesTheSelectionAndSparesTheClipboard() {
     EditorFixture f;
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
     f.editor()->setPlainText(QStringLiteral("press X now"));
@@ -170,7 +170,7 @@ void TestScriptEditor::insertionReplacesTheSelectionAndSparesTheClipboard() {
     QVERIFY(f.page.findChild<QWidget*>(QStringLiteral("edtSpecialKeys")) == nullptr);
 }
 
-void TestScriptEditor::stepDialogsInsertTheirCommand_data() {
+void ScriptEditorTest::stepDialogsInsertTheirCommand_data() {
     QTest::addColumn<QString>("button"); // empty: the delay button
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("dialog");
@@ -190,7 +190,7 @@ void TestScriptEditor::stepDialogsInsertTheirCommand_data() {
                                 "Notepad with that document";
 }
 
-void TestScriptEditor::stepDialogsInsertTheirCommand() {
+void ScriptEditorTest::stepDialogsInsertTheirCommand() {
     QFETCH(QString, button);
     QFETCH(int, index);
     QFETCH(QString, dialog);
@@ -223,7 +223,7 @@ void TestScriptEditor::stepDialogsInsertTheirCommand() {
     QVERIFY(f.editor()->hasFocus() || !f.page.isActiveWindow());
 }
 
-void TestScriptEditor::questionBoxesInsertTheAnswerAsTyped_data() {
+void ScriptEditorTest::questionBoxesInsertTheAnswerAsTyped_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("head");
@@ -239,7 +239,7 @@ void TestScriptEditor::questionBoxesInsertTheAnswerAsTyped_data() {
            "and other input.";
 }
 
-void TestScriptEditor::questionBoxesInsertTheAnswerAsTyped() {
+void ScriptEditorTest::questionBoxesInsertTheAnswerAsTyped() {
     QFETCH(int, index);
     QFETCH(QString, question);
     QFETCH(QString, head);
@@ -253,7 +253,7 @@ void TestScriptEditor::questionBoxesInsertTheAnswerAsTyped() {
     QCOMPARE(f.hints.hints, (QStringList{hint, hint, hint}));
 }
 
-void TestScriptEditor::buttonCaptions() {
+void ScriptEditorTest::buttonCaptions() {
     EditorFixture f;
     const QList<QPair<QString, QString>> captions{{"cmdSpecialKeys", "Special &Keys"},
                                                   {"cmdDelay", "Start a De&lay"},
@@ -266,5 +266,5 @@ void TestScriptEditor::buttonCaptions() {
     QCOMPARE(f.page.objectName(), QStringLiteral("pnlManualKeys"));
 }
 
-QTEST_MAIN(TestScriptEditor)
+QTEST_MAIN(ScriptEditorTest)
 #include "tst_script_editor.moc"

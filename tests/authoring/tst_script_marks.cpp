@@ -72,7 +72,7 @@ const QString kUnknownToken = QStringLiteral(
 
 } // namespace
 
-class TestScriptMarks : public QObject {
+class ScriptMarksTest : public QObject {
     Q_OBJECT
 private slots:
     // Marks are drawn where the checker puts them, tokens in their colours, and hovering a
@@ -145,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScriptMarks)
+QTEST_MAIN(ScriptMarksTest)
 #include "tst_script_marks.moc"

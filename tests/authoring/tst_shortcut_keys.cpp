@@ -4,14 +4,14 @@
 
 using namespace quillet::authoring;
 
-class TestShortcutKeys : public QObject {
+class ShortcutKeysTest : public QObject {
     Q_OBJECT
 private slots:
     void keyPresses_data();
     void keyPresses();
 };
 
-void TestShortcutKeys::keyPresses_data() {
+void ShortcutKeysTest::keyPresses_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("value"); // -1: refused
@@ -39,7 +39,7 @@ void TestShortcutKeys::keyPresses_data() {
     QTest::newRow("key without a code") << int(Qt::Key_VolumeUp) << ctrl << -1;
 }
 
-void TestShortcutKeys::keyPresses() {
+void ShortcutKeysTest::keyPresses() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, value);
@@ -47,5 +47,5 @@ void TestShortcutKeys::keyPresses() {
     QCOMPARE(press.effect == HotKeyPress::Effect::Set ? int(press.value) : -1, value);
 }
 
-QTEST_APPLESS_MAIN(TestShortcutKeys)
+QTEST_APPLESS_MAIN(ShortcutKeysTest)
 #include "tst_shortcut_keys.moc"

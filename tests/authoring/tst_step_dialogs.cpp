@@ -4,15 +4,13 @@
 #include "authoring/widgets/TfrmRepeat.h"
 #include "authoring/widgets/TfrmWait.h"
 #include "authoring/widgets/TfrmWaitforWindow.h"
-#include "catalogue/MacroCatalogue.h"
-#include "platform/fake/FakeDialogs.h"
+#include "support/CatalogueFixture.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -49,9 +47,7 @@ Q_DECLARE_METATYPE(UserInput)
 class StepDialogsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    platform::FakeDialogs m_dialogs;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     std::unique_ptr<StepDialogWindows> m_windows;
 
     static QDialog* shownDialog() {
@@ -99,18 +95,11 @@ class StepDialogsTest : public QObject {
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    void setCatalogue(const QByteArray& text) {
-        QFile file(m_catalogue->file().path());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + u'/');
-        m_dialogs = {};
-        m_windows = std::make_unique<StepDialogWindows>(*m_catalogue, m_dialogs);
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
+        m_windows =
+            std::make_unique<StepDialogWindows>(m_fixture->catalogue, m_fixture->fake.dialogs);
     }
 
     void captionsAndFrames() {
@@ -183,7 +172,7 @@ private slots:
         QFETCH(QString, command);
         const auto result = run(compose, [&](QDialog* dialog) { enter(dialog, input); });
         QCOMPARE(result, std::optional<QString>(command));
-        QVERIFY(m_dialogs.messages.isEmpty());
+        QVERIFY(m_fixture->fake.dialogs.messages.isEmpty());
     }
 
     void cancelInsertsNothing_data() {
@@ -257,7 +246,7 @@ private slots:
             auto* ok = dialog->findChild<QPushButton*>("cmdOK");
             time->setFocus();
             QTest::mouseClick(ok, Qt::LeftButton);
-            QCOMPARE(m_dialogs.messages,
+            QCOMPARE(m_fixture->fake.dialogs.messages,
                      QStringList{"Please specify the title of the window that you would like "
                                  "to look for."});
             QVERIFY(dialog->isVisible());
@@ -269,8 +258,8 @@ private slots:
             QTest::keyClick(time, Qt::Key_Delete);
             title->setFocus();
             QTest::mouseClick(ok, Qt::LeftButton);
-            QCOMPARE(m_dialogs.messages.size(), 2);
-            QCOMPARE(m_dialogs.messages.last(),
+            QCOMPARE(m_fixture->fake.dialogs.messages.size(), 2);
+            QCOMPARE(m_fixture->fake.dialogs.messages.last(),
                      "Please specify a length of time to wait before timing out.");
             QVERIFY(dialog->isVisible());
             QCOMPARE(dialog->focusWidget(), time);
@@ -279,7 +268,7 @@ private slots:
             QTest::mouseClick(ok, Qt::LeftButton);
         });
         QCOMPARE(result, std::optional<QString>("<<LOOKFOR:Calc~~SECS:0>>"));
-        QVERIFY(m_dialogs.errors.isEmpty());
+        QVERIFY(m_fixture->fake.dialogs.errors.isEmpty());
     }
 
     void waitForWindowSeparator_data() {
@@ -297,7 +286,7 @@ private slots:
     void waitForWindowSeparator() {
         QFETCH(QByteArray, setting);
         QFETCH(QString, command);
-        setCatalogue("[Main]\r\n" + setting);
+        m_fixture->writeCatalogue("[Main]\r\n" + setting);
         const UserInput input{{{"edtWinTitle", "Calc"}}, {"optMinutes"}, "cmdOK"};
         QCOMPARE(run(&StepDialogWindows::composeWaitForWindow,
                      [&](QDialog* dialog) { enter(dialog, input); }),
@@ -351,7 +340,7 @@ private slots:
     // The Browse buttons fill the command line and the start-in folder from the file and
     // folder dialogs; a cancelled dialog changes nothing.
     void executeBrowse() {
-        const QString program = m_dir->filePath("run-me");
+        const QString program = m_fixture->filePath("run-me");
         QFile file(program);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -378,14 +367,14 @@ private slots:
             choose(program, true);
             QTest::mouseClick(dialog->findChild<QPushButton*>("cmdBrowse"), Qt::LeftButton);
             QCOMPARE(commandLine->text(), program);
-            choose(m_dir->path(), true);
+            choose(m_fixture->dir.path(), true);
             QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-            QCOMPARE(startIn->text(), m_dir->path());
+            QCOMPARE(startIn->text(), m_fixture->dir.path());
             dialog->findChild<QLineEdit*>("edtParameters")->clear();
             QTest::mouseClick(dialog->findChild<QPushButton*>("cmdFinished"), Qt::LeftButton);
         });
-        QCOMPARE(result,
-                 std::optional<QString>("<<EXECUTE:" + program + "~~~~" + m_dir->path() + ">>"));
+        QCOMPARE(result, std::optional<QString>("<<EXECUTE:" + program + "~~~~" +
+                                                m_fixture->dir.path() + ">>"));
     }
 };
 

@@ -28,7 +28,7 @@ const char* const kCancelQuestion = "The Macro Setup Wizard has not finished cre
 
 } // namespace
 
-class TestWizard : public QObject {
+class WizardTest : public QObject {
     Q_OBJECT
 private slots:
     void showStepStartsANewMacro();
@@ -60,7 +60,7 @@ private slots:
     void pageTexts();
 };
 
-void TestWizard::showStepStartsANewMacro() {
+void WizardTest::showStepStartsANewMacro() {
     WizardFixture f;
     f.wizard.show();
     QCOMPARE(f.page(), QStringLiteral("pnlStart"));
@@ -78,7 +78,7 @@ void TestWizard::showStepStartsANewMacro() {
     QVERIFY(!f.flags.authoringOpen);
 }
 
-void TestWizard::advancedMacroIsWrittenWithItsScript() {
+void WizardTest::advancedMacroIsWrittenWithItsScript() {
     WizardFixture f;
     f.wizard.show();
     f.click("cmdNext");
@@ -110,14 +110,14 @@ void TestWizard::advancedMacroIsWrittenWithItsScript() {
     QCOMPARE(f.record(1, "Trigger"), QStringLiteral("Untitled - Editor"));
     QCOMPARE(f.record(1, "FileName"), QStringLiteral("Greeting.key"));
     QCOMPARE(f.record(1, "Speed"), QStringLiteral("<missing>"));
-    QCOMPARE(fileBytes(f.folderFile(QStringLiteral("Greeting.key"))),
+    QCOMPARE(fileBytes(f.filePath(QStringLiteral("Greeting.key"))),
              QByteArray("Dear <<WRITEVALUE>>,\r\n"));
     QCOMPARE(f.shortcuts, (QList<QPair<int, int>>{{2, 1}}));
     QCOMPARE(f.binds, 1);
     QVERIFY(!f.flags.authoringOpen);
 }
 
-void TestWizard::startApplicationMacroKeepsBothSeparators() {
+void WizardTest::startApplicationMacroKeepsBothSeparators() {
     WizardFixture f;
     f.catalogue.file().writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), 4);
     f.catalogue.writeRecord(4, QStringLiteral("Name"), QStringLiteral("Fourth"));
@@ -150,7 +150,7 @@ void TestWizard::startApplicationMacroKeepsBothSeparators() {
     QCOMPARE(f.record(6, "FileName"), QStringLiteral("report.sh~~--daily~~/srv/reports"));
 }
 
-void TestWizard::keystrokeMacroRecordsIntoItsJournal() {
+void WizardTest::keystrokeMacroRecordsIntoItsJournal() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optRecMouse", QStringLiteral("Keys "));
@@ -165,7 +165,7 @@ void TestWizard::keystrokeMacroRecordsIntoItsJournal() {
     QVERIFY(
         f.hints.hints.last().startsWith(u"When you close this box, Quillet will start to record"));
     QVERIFY(f.hints.hints.last().endsWith(u"click the Stop Recording button in Quillet."));
-    const QString journal = f.folderFile(QStringLiteral("Keys.dat"));
+    const QString journal = f.filePath(QStringLiteral("Keys.dat"));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StartRecording %1 keys=1").arg(journal));
     QVERIFY(f.flags.wizardRecording);
     QVERIFY(f.wizard.isVisible());
@@ -197,7 +197,7 @@ void TestWizard::keystrokeMacroRecordsIntoItsJournal() {
     QVERIFY(!f.flags.wizardRecording);
 }
 
-void TestWizard::mouseMacroStoresItsSpeed() {
+void WizardTest::mouseMacroStoresItsSpeed() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optManual", QStringLiteral("Clicks"));
@@ -210,7 +210,7 @@ void TestWizard::mouseMacroStoresItsSpeed() {
              QStringLiteral("When you close this box, Quillet will disappear and start recording "
                             "all of your keyboard and mouse actions.  To end recording type "
                             "Shift+Ctrl+F12."));
-    const QString journal = f.folderFile(QStringLiteral("Clicks.dat"));
+    const QString journal = f.filePath(QStringLiteral("Clicks.dat"));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StartRecording %1 keys=0").arg(journal));
     QVERIFY(!f.wizard.isVisible());
     QCOMPARE(f.listVisible, QList<bool>{false});
@@ -243,7 +243,7 @@ void TestWizard::mouseMacroStoresItsSpeed() {
     QCOMPARE(f.record(1, "Speed"), QStringLiteral("2"));
 }
 
-void TestWizard::summaryShowsNoneForNoShortcutAndNoTrigger() {
+void WizardTest::summaryShowsNoneForNoShortcutAndNoTrigger() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optRecKeys", QStringLiteral("Plain"));
@@ -253,10 +253,10 @@ void TestWizard::summaryShowsNoneForNoShortcutAndNoTrigger() {
     f.click("cmdFinished");
     QCOMPARE(f.record(1, "HotKey"), QStringLiteral("0"));
     QCOMPARE(f.record(1, "Trigger"), QString());
-    QCOMPARE(fileBytes(f.folderFile(QStringLiteral("Plain.key"))), QByteArray());
+    QCOMPARE(fileBytes(f.filePath(QStringLiteral("Plain.key"))), QByteArray());
 }
 
-void TestWizard::nameChecks_data() {
+void WizardTest::nameChecks_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error");
@@ -281,7 +281,7 @@ void TestWizard::nameChecks_data() {
                                             << "~temp " << scratch;
 }
 
-void TestWizard::nameChecks() {
+void WizardTest::nameChecks() {
     QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(QString, error);
@@ -299,14 +299,14 @@ void TestWizard::nameChecks() {
 }
 
 // "~temp" is only the scratch recording's name: other kinds may use it.
-void TestWizard::scratchNameIsFineForOtherKinds() {
+void WizardTest::scratchNameIsFineForOtherKinds() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optRecKeys", QStringLiteral("~temp"));
     QCOMPARE(f.fake.dialogs.errors, QStringList());
 }
 
-void TestWizard::leavingTheNamePageResetsTheShortcutPlacement() {
+void WizardTest::leavingTheNamePageResetsTheShortcutPlacement() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optRecKeys", QStringLiteral("Placed"));
@@ -322,7 +322,7 @@ void TestWizard::leavingTheNamePageResetsTheShortcutPlacement() {
     QVERIFY(f.shortcuts.isEmpty());
 }
 
-void TestWizard::emptyCommandLineIsRefused() {
+void WizardTest::emptyCommandLineIsRefused() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optStartApp", QStringLiteral("Nothing"));
@@ -331,7 +331,7 @@ void TestWizard::emptyCommandLineIsRefused() {
     QCOMPARE(f.page(), QStringLiteral("pnlStartApp"));
 }
 
-void TestWizard::backFromEveryPage_data() {
+void WizardTest::backFromEveryPage_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("keysOnly");
     // The pages forward with Next; Back from each goes to the one before.
@@ -350,7 +350,7 @@ void TestWizard::backFromEveryPage_data() {
                                           "pnlKeystype", "pnlRecordMouse", "pnlFinished"};
 }
 
-void TestWizard::backFromEveryPage() {
+void WizardTest::backFromEveryPage() {
     QFETCH(QString, kind);
     QFETCH(bool, keysOnly);
     QFETCH(QStringList, pages);
@@ -389,7 +389,7 @@ void TestWizard::backFromEveryPage() {
     QCOMPARE(g.page(), QStringLiteral("pnlStart"));
 }
 
-void TestWizard::backFromARecordingPageAfterRecordingKeepsNextEnabled() {
+void WizardTest::backFromARecordingPageAfterRecordingKeepsNextEnabled() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Again"));
@@ -404,7 +404,7 @@ void TestWizard::backFromARecordingPageAfterRecordingKeepsNextEnabled() {
     QVERIFY(!f.enabled("cmdNext"));
 }
 
-void TestWizard::cancelAsksAndNoKeepsThePage() {
+void WizardTest::cancelAsksAndNoKeepsThePage() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Cancelled"));
@@ -426,7 +426,7 @@ void TestWizard::cancelAsksAndNoKeepsThePage() {
     QVERIFY(f.fake.hotKeys.registrations().isEmpty()); // stop hot key released
 }
 
-void TestWizard::escapeActsAsCancelAndCloseButtonDoesNotAsk() {
+void WizardTest::escapeActsAsCancelAndCloseButtonDoesNotAsk() {
     WizardFixture f;
     f.wizard.show();
     f.fake.dialogs.answers = {false};
@@ -438,7 +438,7 @@ void TestWizard::escapeActsAsCancelAndCloseButtonDoesNotAsk() {
     QVERIFY(!f.wizard.isVisible());
 }
 
-void TestWizard::enterInTheEditorGoesToTheSummary() {
+void WizardTest::enterInTheEditorGoesToTheSummary() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optRecKeys", QStringLiteral("Enter"));
@@ -464,7 +464,7 @@ void TestWizard::enterInTheEditorGoesToTheSummary() {
 
 // Enter in the keystroke page's scratch area goes on once a recording has stopped; during
 // one it types a new line there. Tab leaves it.
-void TestWizard::scratchAreaEnterAndTab() {
+void WizardTest::scratchAreaEnterAndTab() {
     WizardFixture f;
     f.wizard.show();
     f.wizard.activateWindow();
@@ -484,7 +484,7 @@ void TestWizard::scratchAreaEnterAndTab() {
     QCOMPARE(f.page(), QStringLiteral("pnlFinished"));
 }
 
-void TestWizard::showingAgainRestartsButKeepsTheKind() {
+void WizardTest::showingAgainRestartsButKeepsTheKind() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optStartApp", QStringLiteral("Once"));
@@ -504,7 +504,7 @@ void TestWizard::showingAgainRestartsButKeepsTheKind() {
     QVERIFY(!f.enabled("cmdPlayKeys") && !f.enabled("cmdPlayMouse"));
 }
 
-void TestWizard::hotKeyHelpTexts() {
+void WizardTest::hotKeyHelpTexts() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optRecKeys", QStringLiteral("Help"));
@@ -528,7 +528,7 @@ void TestWizard::hotKeyHelpTexts() {
     QVERIFY(f.fake.dialogs.errors.isEmpty());
 }
 
-void TestWizard::f1OpensTheHelp() {
+void WizardTest::f1OpensTheHelp() {
     WizardFixture f;
     f.wizard.show();
     f.click("cmdNext");
@@ -536,31 +536,31 @@ void TestWizard::f1OpensTheHelp() {
     QCOMPARE(f.helpOpened, 1);
 }
 
-void TestWizard::unwritableScriptLeavesTheCatalogueAlone() {
+void WizardTest::unwritableScriptLeavesTheCatalogueAlone() {
     WizardFixture f;
     f.wizard.show();
     f.walkToContent("optRecKeys", QStringLiteral("Blocked"));
     QTest::keyClicks(f.child("mmoManKeys"), QStringLiteral("text"));
     f.click("cmdNext");
     {
-        FileWritesFail fail;
+        testing::FileWritesFail fail;
         f.click("cmdFinished");
     }
     QCOMPARE(f.fake.dialogs.errors,
              QStringList{QStringLiteral("Unable to write to %1")
-                             .arg(f.folderFile(QStringLiteral("Blocked.key")))});
+                             .arg(f.filePath(QStringLiteral("Blocked.key")))});
     QVERIFY(f.wizard.isVisible());
     QCOMPARE(f.page(), QStringLiteral("pnlFinished"));
     QVERIFY(!QFile::exists(f.catalogue.file().path()));
-    QVERIFY(!QFile::exists(f.folderFile(QStringLiteral("Blocked.key"))));
+    QVERIFY(!f.exists(QStringLiteral("Blocked.key")));
     QCOMPARE(f.binds, 0);
     // Once the disk takes it, the same Finish succeeds.
     f.click("cmdFinished");
     QCOMPARE(f.catalogue.entries(), 1);
-    QCOMPARE(fileBytes(f.folderFile(QStringLiteral("Blocked.key"))), QByteArray("text\r\n"));
+    QCOMPARE(fileBytes(f.filePath(QStringLiteral("Blocked.key"))), QByteArray("text\r\n"));
 }
 
-void TestWizard::hotKeyFieldRefusesKeysWithoutCtrlOrAlt() {
+void WizardTest::hotKeyFieldRefusesKeysWithoutCtrlOrAlt() {
     WizardFixture f;
     f.wizard.show();
     auto* field = f.child<authoring::HotKeyEdit>("HotKey1");
@@ -576,7 +576,7 @@ void TestWizard::hotKeyFieldRefusesKeysWithoutCtrlOrAlt() {
     QCOMPARE(field->text(), QStringLiteral("None"));
 }
 
-void TestWizard::captions_data() {
+void WizardTest::captions_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("caption");
     const QList<QPair<const char*, const char*>> captions{
@@ -606,14 +606,14 @@ void TestWizard::captions_data() {
         QTest::newRow(control) << control << caption;
 }
 
-void TestWizard::captions() {
+void WizardTest::captions() {
     QFETCH(QString, control);
     QFETCH(QString, caption);
     WizardFixture f;
     QCOMPARE(f.child<QAbstractButton>(qPrintable(control))->text(), caption);
 }
 
-void TestWizard::pageTexts_data() {
+void WizardTest::pageTexts_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("texts");
     QTest::newRow("start") << "pnlStart" << QStringList{"What would you like this macro to do?"};
@@ -660,7 +660,7 @@ void TestWizard::pageTexts_data() {
                        "Window Trigger:"};
 }
 
-void TestWizard::pageTexts() {
+void WizardTest::pageTexts() {
     QFETCH(QString, page);
     QFETCH(QStringList, texts);
     WizardFixture f;
@@ -672,5 +672,5 @@ void TestWizard::pageTexts() {
         QVERIFY2(all.contains(text), qPrintable(text));
 }
 
-QTEST_MAIN(TestWizard)
+QTEST_MAIN(WizardTest)
 #include "tst_wizard.moc"

@@ -14,7 +14,7 @@ bool pressStopHotKey(WizardFixture& f) {
 
 } // namespace
 
-class TestWizardRecording : public QObject {
+class WizardRecordingTest : public QObject {
     Q_OBJECT
 private slots:
     void stopHotKeyIsHeldOnlyWhileTheWizardIsShown();
@@ -29,7 +29,7 @@ private slots:
     void failedRecordingBringsTheWindowsBack();
 };
 
-void TestWizardRecording::stopHotKeyIsHeldOnlyWhileTheWizardIsShown() {
+void WizardRecordingTest::stopHotKeyIsHeldOnlyWhileTheWizardIsShown() {
     WizardFixture f;
     QVERIFY(f.fake.hotKeys.registrations().isEmpty());
     f.wizard.show();
@@ -42,7 +42,7 @@ void TestWizardRecording::stopHotKeyIsHeldOnlyWhileTheWizardIsShown() {
     QVERIFY(!pressStopHotKey(f));
 }
 
-void TestWizardRecording::stopHotKeyWithNothingRecordingIsIgnored() {
+void WizardRecordingTest::stopHotKeyWithNothingRecordingIsIgnored() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Idle"));
@@ -52,7 +52,7 @@ void TestWizardRecording::stopHotKeyWithNothingRecordingIsIgnored() {
     QCOMPARE(f.propertiesStops, 0);
 }
 
-void TestWizardRecording::stopHotKeyEndsAKeystrokeRecording() {
+void WizardRecordingTest::stopHotKeyEndsAKeystrokeRecording() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Typed"));
@@ -64,11 +64,11 @@ void TestWizardRecording::stopHotKeyEndsAKeystrokeRecording() {
     QCOMPARE(f.propertiesStops, 0);
 }
 
-void TestWizardRecording::stopHotKeyEndsThePropertiesRecordingWhenTheWizardIsClosed() {
+void WizardRecordingTest::stopHotKeyEndsThePropertiesRecordingWhenTheWizardIsClosed() {
     WizardFixture f;
     // The properties dialog enables the hot key for its own showing.
     f.wizard.logic().recording().setStopHotKeyEnabled(true);
-    f.fake.journal.setRecordFileName(f.folderFile(QStringLiteral("~temp.dat")));
+    f.fake.journal.setRecordFileName(f.filePath(QStringLiteral("~temp.dat")));
     f.fake.journal.startRecording();
     QVERIFY(pressStopHotKey(f));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StopRecording"));
@@ -79,7 +79,7 @@ void TestWizardRecording::stopHotKeyEndsThePropertiesRecordingWhenTheWizardIsClo
     QVERIFY(f.fake.hotKeys.registrations().isEmpty());
 }
 
-void TestWizardRecording::mouseStopButtonRestoresBothWindows() {
+void WizardRecordingTest::mouseStopButtonRestoresBothWindows() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optManual", QStringLiteral("Mouse"));
@@ -94,7 +94,7 @@ void TestWizardRecording::mouseStopButtonRestoresBothWindows() {
     QVERIFY(f.enabled("cmdNext") && f.enabled("cmdPlayMouse"));
 }
 
-void TestWizardRecording::closingWhileRecordingStopsTheRecording() {
+void WizardRecordingTest::closingWhileRecordingStopsTheRecording() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Closed"));
@@ -106,7 +106,7 @@ void TestWizardRecording::closingWhileRecordingStopsTheRecording() {
     QVERIFY(f.enabled("cmdStartKeys") && !f.enabled("cmdStopKeys"));
 }
 
-void TestWizardRecording::secondRecordingWritesTheSameFile() {
+void WizardRecordingTest::secondRecordingWritesTheSameFile() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Twice"));
@@ -115,12 +115,12 @@ void TestWizardRecording::secondRecordingWritesTheSameFile() {
         f.click("cmdStopKeys");
     }
     const QString start =
-        QStringLiteral("StartRecording %1 keys=1").arg(f.folderFile(QStringLiteral("Twice.dat")));
+        QStringLiteral("StartRecording %1 keys=1").arg(f.filePath(QStringLiteral("Twice.dat")));
     QCOMPARE(f.fake.journal.calls, (QStringList{start, QStringLiteral("StopRecording"), start,
                                                 QStringLiteral("StopRecording")}));
 }
 
-void TestWizardRecording::modalShowingOutlastsTheHiddenRecording() {
+void WizardRecordingTest::modalShowingOutlastsTheHiddenRecording() {
     WizardFixture f;
     QStringList seen;
     QTimer::singleShot(0, [&] {
@@ -142,7 +142,7 @@ void TestWizardRecording::modalShowingOutlastsTheHiddenRecording() {
     QVERIFY(!f.flags.authoringOpen);
 }
 
-void TestWizardRecording::playbackEndsAreReportedWhoeverStartedThem() {
+void WizardRecordingTest::playbackEndsAreReportedWhoeverStartedThem() {
     WizardFixture f;
     // A playback the runtime started, with the wizard closed.
     f.flags.playbackDone = false;
@@ -154,7 +154,7 @@ void TestWizardRecording::playbackEndsAreReportedWhoeverStartedThem() {
     QVERIFY(!f.enabled("cmdPlayKeys")); // a new macro has nothing to play yet
 }
 
-void TestWizardRecording::failedRecordingBringsTheWindowsBack() {
+void WizardRecordingTest::failedRecordingBringsTheWindowsBack() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optManual", QStringLiteral("Fails"));
@@ -167,5 +167,5 @@ void TestWizardRecording::failedRecordingBringsTheWindowsBack() {
     QVERIFY(!f.enabled("cmdNext")); // nothing was recorded
 }
 
-QTEST_MAIN(TestWizardRecording)
+QTEST_MAIN(WizardRecordingTest)
 #include "tst_wizard_recording.moc"

@@ -1,18 +1,16 @@
 #include "AuthoringFakes.h"
 #include "authoring/widgets/TfrmWizard.h"
-#include "catalogue/MacroCatalogue.h"
 #include "journal/JournalFormat.h"
-#include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Journal.h"
+#include "support/CatalogueFixture.h"
+#include "support/X11TestDesk.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -24,10 +22,6 @@
 using namespace quillet;
 
 namespace {
-
-bool xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // The key codes a recorded journal pressed or released, in ascending order.
 QList<int> recordedKeys(const QString& path) {
@@ -42,14 +36,11 @@ QList<int> recordedKeys(const QString& path) {
 }
 
 // The wizard on the real display: its journal and the stop hot key are the desktop's.
-struct RealWizard {
+struct RealWizard : testing::CatalogueFixture {
     std::unique_ptr<platform::X11HotKeys> hotKeys = platform::X11HotKeys::open();
     std::unique_ptr<platform::JournalControl> journal = platform::createX11Journal();
-    platform::FakePlatform fake;
     platform::Platform desk{fake.keyboard, *hotKeys, fake.windows,
                             fake.shell,    *journal, fake.dialogs};
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue{dir.path() + u'/'};
     runtime::RuntimeFlags flags;
     testing::RecordingFinishReport finish;
     testing::RecordingHints hints;
@@ -77,14 +68,14 @@ struct RealWizard {
 
 // A mouse-and-keyboard recording on a real display: the wizard hides, the user works, and
 // Shift+Ctrl+F12 pressed like a user would ends the recording through the global hot key.
-class TestX11WizardRecording : public QObject {
+class X11WizardRecordingTest : public QObject {
     Q_OBJECT
 private slots:
     void stopHotKeyEndsARealRecording();
     void stopButtonAcceleratorIsNotRecorded();
 };
 
-void TestX11WizardRecording::stopHotKeyEndsARealRecording() {
+void X11WizardRecordingTest::stopHotKeyEndsARealRecording() {
     RealWizard rig;
     QVERIFY(rig.hotKeys);
     authoring::TfrmWizard& wizard = rig.wizard;
@@ -94,9 +85,10 @@ void TestX11WizardRecording::stopHotKeyEndsARealRecording() {
     rig.click("cmdRecordMouse");
     QVERIFY(!wizard.isVisible());
 
-    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"),
-                     QStringLiteral("type"), QStringLiteral("hello")}));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+ctrl+F12")}));
+    QVERIFY(
+        testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("200"), QStringLiteral("200"),
+                          QStringLiteral("type"), QStringLiteral("hello")}));
+    QVERIFY(testing::xdotool({QStringLiteral("key"), QStringLiteral("shift+ctrl+F12")}));
     QTRY_VERIFY_WITH_TIMEOUT(wizard.isVisible(), 10000);
     QVERIFY(rig.child<QPushButton>("cmdNext")->isEnabled());
     const QFileInfo recorded(rig.dir.filePath(QStringLiteral("Desk.dat")));
@@ -118,7 +110,7 @@ void TestX11WizardRecording::stopHotKeyEndsARealRecording() {
 
 // A keystroke recording that began while Ctrl was held and ended with the Stop button's
 // accelerator Alt+R keeps only the keys typed in between.
-void TestX11WizardRecording::stopButtonAcceleratorIsNotRecorded() {
+void X11WizardRecordingTest::stopButtonAcceleratorIsNotRecorded() {
     RealWizard rig;
     QVERIFY(rig.hotKeys);
     authoring::TfrmWizard& wizard = rig.wizard;
@@ -129,13 +121,13 @@ void TestX11WizardRecording::stopButtonAcceleratorIsNotRecorded() {
     auto* scratch = rig.child<QPlainTextEdit>("mmoKeys");
     QVERIFY(scratch);
 
-    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+    QVERIFY(testing::xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
     rig.click("cmdStartKeys");
-    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+    QVERIFY(testing::xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
     QTRY_VERIFY(scratch->hasFocus());
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
+    QVERIFY(testing::xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
     QTRY_COMPARE(scratch->toPlainText(), QStringLiteral("abc"));
-    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+r")}));
+    QVERIFY(testing::xdotool({QStringLiteral("key"), QStringLiteral("alt+r")}));
     QTRY_VERIFY_WITH_TIMEOUT(rig.child<QPushButton>("cmdNext")->isEnabled(), 10000);
     QVERIFY(!rig.child<QPushButton>("cmdStopKeys")->isEnabled());
 
@@ -151,5 +143,5 @@ void TestX11WizardRecording::stopButtonAcceleratorIsNotRecorded() {
              QList<int>(typed.begin(), typed.end()));
 }
 
-QTEST_MAIN(TestX11WizardRecording)
+QTEST_MAIN(X11WizardRecordingTest)
 #include "tst_x11_wizard_recording.moc"

@@ -10,31 +10,34 @@
 #include <array>
 #include <optional>
 
-namespace quillet::catalogue::writer_pattern {
+namespace quillet::testing {
 
-constexpr int kRecords = 150;
-constexpr std::array<const char*, 7> kKeys{"Name",    "Type",  "HotKey",     "FileName",
-                                           "Trigger", "Speed", "FoundHandle"};
+struct WriterPattern {
+    static constexpr int kRecords = 150;
+    static constexpr std::array<const char*, 7> kKeys{"Name",    "Type",  "HotKey",     "FileName",
+                                                      "Trigger", "Speed", "FoundHandle"};
 
-inline QString value(const char* key, int record, int round) {
-    return QStringLiteral("%1-%2-r%3-%4")
-        .arg(QString::fromLatin1(key))
-        .arg(record)
-        .arg(round)
-        .arg(QString(round % 97, u'x'));
-}
+    static QString value(const char* key, int record, int round) {
+        return QStringLiteral("%1-%2-r%3-%4")
+            .arg(QString::fromLatin1(key))
+            .arg(record)
+            .arg(round)
+            .arg(QString(round % 97, u'x'));
+    }
 
-// The round of a value written for key and record, or nullopt when it is not one.
-inline std::optional<int> roundOf(const QString& text, const char* key, int record) {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z]+)-(\\d+)-r(\\d+)-(x*)$"));
-    const auto match = pattern.match(text);
-    if (!match.hasMatch() || match.captured(1) != QString::fromLatin1(key) ||
-        match.captured(2).toInt() != record)
-        return std::nullopt;
-    const int round = match.captured(3).toInt();
-    if (match.capturedLength(4) != round % 97)
-        return std::nullopt;
-    return round;
-}
+    // The round of a value written for key and record, or nullopt when it is not one.
+    static std::optional<int> roundOf(const QString& text, const char* key, int record) {
+        static const QRegularExpression pattern(
+            QStringLiteral("^([A-Za-z]+)-(\\d+)-r(\\d+)-(x*)$"));
+        const auto match = pattern.match(text);
+        if (!match.hasMatch() || match.captured(1) != QString::fromLatin1(key) ||
+            match.captured(2).toInt() != record)
+            return std::nullopt;
+        const int round = match.captured(3).toInt();
+        if (match.capturedLength(4) != round % 97)
+            return std::nullopt;
+        return round;
+    }
+};
 
-} // namespace quillet::catalogue::writer_pattern
+} // namespace quillet::testing

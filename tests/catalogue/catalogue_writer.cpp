@@ -10,6 +10,7 @@
 #include <cstdio>
 
 using namespace quillet::catalogue;
+using quillet::testing::WriterPattern;
 
 int main(int argc, char** argv) {
     if (argc != 2)
@@ -21,12 +22,12 @@ int main(int argc, char** argv) {
     for (;;) {
         ++round;
         file.writeInt(QStringLiteral("Main"), QStringLiteral("Counter"), round);
-        const int record = round % writer_pattern::kRecords + 1;
+        const int record = round % WriterPattern::kRecords + 1;
         ProfileFile::Batch batch(file);
         file.eraseSection(QStringLiteral("Macro%1").arg(record));
-        for (const char* key : writer_pattern::kKeys)
+        for (const char* key : WriterPattern::kKeys)
             file.writeString(QStringLiteral("Macro%1").arg(record), QString::fromLatin1(key),
-                             writer_pattern::value(key, record, round));
+                             WriterPattern::value(key, record, round));
         batch.commit();
         std::printf("%d\n", round);
         std::fflush(stdout);

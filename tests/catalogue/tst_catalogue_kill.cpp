@@ -18,7 +18,7 @@
 #include <algorithm>
 
 using namespace quillet::catalogue;
-namespace pattern = quillet::catalogue::writer_pattern;
+using quillet::testing::WriterPattern;
 
 class CatalogueKillTest : public QObject {
     Q_OBJECT
@@ -32,12 +32,12 @@ class CatalogueKillTest : public QObject {
     void prepare() {
         ProfileFile file(path());
         ProfileFile::Batch batch(file);
-        file.writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), pattern::kRecords);
+        file.writeInt(QStringLiteral("Main"), QStringLiteral("Entries"), WriterPattern::kRecords);
         file.writeInt(QStringLiteral("Main"), QStringLiteral("Counter"), 0);
-        for (int n = 1; n <= pattern::kRecords; ++n)
-            for (const char* key : pattern::kKeys)
+        for (int n = 1; n <= WriterPattern::kRecords; ++n)
+            for (const char* key : WriterPattern::kKeys)
                 file.writeString(QStringLiteral("Macro%1").arg(n), QString::fromLatin1(key),
-                                 pattern::value(key, n, 0));
+                                 WriterPattern::value(key, n, 0));
         batch.commit();
         QFile raw(path());
         QVERIFY(raw.open(QIODevice::ReadOnly));
@@ -66,16 +66,16 @@ class CatalogueKillTest : public QObject {
         ProfileFile file(path());
         ProfileFile::Operation operation(file);
         QCOMPARE(file.readInt(QStringLiteral("Main"), QStringLiteral("Entries"), -1),
-                 pattern::kRecords);
+                 WriterPattern::kRecords);
         *counter = file.readInt(QStringLiteral("Main"), QStringLiteral("Counter"), -1);
         // A write that had finished before the kill is never undone.
         QVERIFY(*counter >= finished);
-        for (int n = 1; n <= pattern::kRecords; ++n) {
+        for (int n = 1; n <= WriterPattern::kRecords; ++n) {
             std::optional<int> recordRound;
-            for (const char* key : pattern::kKeys) {
+            for (const char* key : WriterPattern::kKeys) {
                 const QString text =
                     file.readString(QStringLiteral("Macro%1").arg(n), QString::fromLatin1(key), {});
-                const auto round = pattern::roundOf(text, key, n);
+                const auto round = WriterPattern::roundOf(text, key, n);
                 QVERIFY2(round, qPrintable(QStringLiteral("Macro%1/%2 holds \"%3\"")
                                                .arg(n)
                                                .arg(QString::fromLatin1(key), text)));

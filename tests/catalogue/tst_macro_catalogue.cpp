@@ -1,7 +1,5 @@
-#include "catalogue/MacroCatalogue.h"
+#include "support/CatalogueFixture.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillet::catalogue;
@@ -9,15 +7,12 @@ using namespace quillet::catalogue;
 class MacroCatalogueTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString folder() const { return m_dir.path() + u'/'; }
-    void store(const QByteArray& bytes) {
-        QFile file(folder() + QStringLiteral("macros.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
+    std::unique_ptr<quillet::testing::CatalogueFixture> m_fixture;
+    QString folder() const { return m_fixture->catalogue.folder(); }
 
 private slots:
+    void init() { m_fixture = std::make_unique<quillet::testing::CatalogueFixture>(); }
+
     void namesPerMacroFiles_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file"); // relative to the folder; empty when refused
@@ -46,14 +41,14 @@ private slots:
     void namesPerMacroFiles() {
         QFETCH(QString, name);
         QFETCH(QString, file);
-        MacroCatalogue catalogue(folder());
+        MacroCatalogue& catalogue = m_fixture->catalogue;
         QCOMPARE(isSafeMacroName(name), !file.isEmpty());
         QCOMPARE(catalogue.macroFilePath(name, QStringLiteral(".key")),
                  file.isEmpty() ? QString() : folder() + file);
     }
 
     void refusesFileNamesOutsideTheFolder() {
-        MacroCatalogue catalogue(folder());
+        MacroCatalogue& catalogue = m_fixture->catalogue;
         QCOMPARE(catalogue.pathInFolder(QStringLiteral("Greet.dat")), folder() + "Greet.dat");
         QCOMPARE(catalogue.pathInFolder(QStringLiteral("/etc/passwd")), QString());
         QCOMPARE(catalogue.pathInFolder(QStringLiteral("..")), QString());
@@ -63,10 +58,10 @@ private slots:
     // Every record whose name matches, in ascending order, up to Entries only; a record
     // that run() renames is seen with its new name by the records after it.
     void findsEveryRecordByName() {
-        store("[Main]\nEntries=5\n[Macro1]\nName=greet\n[Macro2]\nName=Other\n"
-              "[Macro3]\nName=GREET\n[Macro4]\nName=Gr\xC3\xA9"
-              "et\n[Macro6]\nName=Greet\n");
-        MacroCatalogue catalogue(folder());
+        m_fixture->writeCatalogue("[Main]\nEntries=5\n[Macro1]\nName=greet\n[Macro2]\nName=Other\n"
+                                  "[Macro3]\nName=GREET\n[Macro4]\nName=Gr\xC3\xA9"
+                                  "et\n[Macro6]\nName=Greet\n");
+        MacroCatalogue& catalogue = m_fixture->catalogue;
         QList<int> found;
         int visited = 0;
         catalogue.forEachNamed(
@@ -104,8 +99,8 @@ private slots:
     void countsRecordsUpToTheLastSection() {
         QFETCH(QByteArray, text);
         QFETCH(int, entries);
-        store(text);
-        MacroCatalogue catalogue(folder());
+        m_fixture->writeCatalogue(text);
+        MacroCatalogue& catalogue = m_fixture->catalogue;
         QCOMPARE(catalogue.entries(), entries);
         // A record section written later counts at once.
         catalogue.writeRecord(entries + 2, QStringLiteral("Name"), QStringLiteral("new"));
@@ -115,8 +110,9 @@ private slots:
     }
 
     void missingRecordsReadAsDefaults() {
-        store("[Main]\nEntries=3\n[Macro2]\nName=Only\nType=4\nHotKey=0x4041\n");
-        MacroCatalogue catalogue(folder());
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=3\n[Macro2]\nName=Only\nType=4\nHotKey=0x4041\n");
+        MacroCatalogue& catalogue = m_fixture->catalogue;
         QCOMPARE(catalogue.entries(), 2);
         QCOMPARE(catalogue.readRecord(1, QStringLiteral("Name"), MacroCatalogue::sectionOf(1)),
                  QStringLiteral("Macro1"));

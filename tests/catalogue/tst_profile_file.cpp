@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 using quillet::catalogue::ProfileFile;
+using quillet::testing::AsOtherUser;
 
 class ProfileFileTest : public QObject {
     Q_OBJECT

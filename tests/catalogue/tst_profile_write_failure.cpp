@@ -8,6 +8,7 @@
 
 using quillet::RuntimeError;
 using quillet::catalogue::ProfileFile;
+using quillet::testing::FileWritesFail;
 
 // Writes that fail while the data is being written out (a full disk, a quota) must leave
 // the catalogue as it was.

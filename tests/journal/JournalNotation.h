@@ -7,15 +7,17 @@
 
 #include <vector>
 
+namespace quillet::testing {
+
 // A short notation for event lists in tests, one token per event, "/delay" optional:
 // "+38" key 38 down, "-38" key 38 up, "b+1" button 1 down, "b-1" button 1 up,
 // "m100,200" motion; for example "+50/0 +38/12 -38/30".
-inline std::vector<quillet::journal::JournalEvent> events(const QString& notation) {
-    using quillet::journal::InputKind;
-    std::vector<quillet::journal::JournalEvent> list;
+inline std::vector<journal::JournalEvent> events(const QString& notation) {
+    using journal::InputKind;
+    std::vector<journal::JournalEvent> list;
     for (const QString& token : notation.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList parts = token.split(u'/');
-        quillet::journal::JournalEvent event;
+        journal::JournalEvent event;
         event.delayMs = parts.size() > 1 ? parts[1].toUInt() : 0;
         const QString body = parts[0];
         if (body.startsWith(u'm')) {
@@ -34,3 +36,5 @@ inline std::vector<quillet::journal::JournalEvent> events(const QString& notatio
     }
     return list;
 }
+
+} // namespace quillet::testing

@@ -4,6 +4,7 @@
 #include <QTest>
 
 using namespace quillet::journal;
+using quillet::testing::events;
 
 class HeldInputsTest : public QObject {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 using namespace quillet::journal;
+using quillet::testing::events;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QTest>
 
 using namespace quillet::journal;
+using quillet::testing::events;
 
 Q_DECLARE_METATYPE(quillet::journal::StopChord)
 

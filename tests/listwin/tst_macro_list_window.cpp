@@ -1,7 +1,7 @@
-#include "catalogue/MacroCatalogue.h"
+#include "common/ProgramActions.h"
 #include "listwin/widgets/TfrmMain.h"
-#include "platform/fake/FakePlatform.h"
 #include "runtime/WindowTriggerPoll.h"
+#include "support/CatalogueFixture.h"
 #include "support/FileWritesFail.h"
 
 #include <QAction>
@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -58,28 +57,16 @@ char* toString(const RecordKeys& keys) {
 class MacroListWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    std::unique_ptr<platform::FakePlatform> m_fake;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     std::unique_ptr<runtime::WindowTriggerPoll> m_triggers;
     common::ProgramActions m_actions;
     std::unique_ptr<TfrmMain> m_window;
     QStringList m_calls;
 
     QString catalogueText() {
-        QFile file(m_catalogue->file().path());
+        QFile file(m_fixture->catalogue.file().path());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    void setCatalogue(const QByteArray& text) {
-        QFile file(m_catalogue->file().path());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-    void touch(const QString& name) {
-        QFile file(m_dir->filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    bool exists(const QString& name) const { return QFile::exists(m_dir->filePath(name)); }
 
     // The window as the program wires it: the hot-key bank refills the list when the
     // catalogue holds a record.
@@ -87,7 +74,7 @@ class MacroListWindowTest : public QObject {
         m_actions = {};
         m_actions.bindHotKeySlots = [this] {
             m_calls.append(QStringLiteral("bind %1").arg(m_window->rowCaptions().size()));
-            if (m_catalogue->entries() >= 1)
+            if (m_fixture->catalogue.entries() >= 1)
                 m_window->fillMacroList();
         };
         m_actions.showWizard = [this] { m_calls.append(QStringLiteral("wizard")); };
@@ -107,8 +94,8 @@ class MacroListWindowTest : public QObject {
         };
         m_actions.openHelp = [this] { m_calls.append(QStringLiteral("help")); };
         m_actions.terminate = [this] { m_calls.append(QStringLiteral("quit")); };
-        m_window = std::make_unique<TfrmMain>(*m_catalogue, m_fake->keyboard, m_fake->dialogs,
-                                              *m_triggers, m_actions);
+        m_window = std::make_unique<TfrmMain>(m_fixture->catalogue, m_fixture->fake.keyboard,
+                                              m_fixture->fake.dialogs, *m_triggers, m_actions);
         m_window->formCreate();
         m_triggers->timer().stop();
         m_calls.clear();
@@ -140,8 +127,8 @@ class MacroListWindowTest : public QObject {
     }
     RecordKeys keysOf(int n) {
         const auto read = [&](const char* key) {
-            return m_catalogue->readRecord(n, QString::fromLatin1(key),
-                                           QStringLiteral("<missing>"));
+            return m_fixture->catalogue.readRecord(n, QString::fromLatin1(key),
+                                                   QStringLiteral("<missing>"));
         };
         return {read("Name"),    read("Type"),  read("HotKey"),     read("FileName"),
                 read("Trigger"), read("Speed"), read("FoundHandle")};
@@ -149,11 +136,9 @@ class MacroListWindowTest : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + u'/');
-        m_fake = std::make_unique<platform::FakePlatform>();
-        m_triggers = std::make_unique<runtime::WindowTriggerPoll>(*m_catalogue, m_fake->windows,
-                                                                  m_fake->dialogs, [](int) {});
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
+        m_triggers = std::make_unique<runtime::WindowTriggerPoll>(
+            m_fixture->catalogue, m_fixture->fake.windows, m_fixture->fake.dialogs, [](int) {});
         m_calls.clear();
     }
     void cleanup() {
@@ -272,7 +257,7 @@ private slots:
         QFETCH(QByteArray, catalogue);
         QFETCH(QStringList, rows);
         if (!catalogue.isEmpty())
-            setCatalogue(catalogue);
+            m_fixture->writeCatalogue(catalogue);
         createWindow();
         QStringList shown;
         for (int i = 0; i < list()->topLevelItemCount(); ++i) {
@@ -286,7 +271,7 @@ private slots:
     }
 
     void clickAndMouseUpFollowTheSelection() {
-        setCatalogue(
+        m_fixture->writeCatalogue(
             "[Main]\nEntries=3\n[Macro1]\nName=first\nType=4\n[Macro2]\nName=second\nType=2\n"
             "[Macro3]\nName=untyped\n");
         createWindow();
@@ -305,7 +290,7 @@ private slots:
     }
 
     void arrowKeysMoveTheSelectionWithTheCommands() {
-        setCatalogue(numberedCatalogue(3));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
         createWindow();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -325,7 +310,7 @@ private slots:
 
     // The highlighted row, the status line and the row the menu acts on are one and the same.
     void rightClickSelectsTheRowUnderThePointer() {
-        setCatalogue(numberedCatalogue(3));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
         createWindow();
         auto* popup = m_window->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         const auto rightClick = [&](QPoint at) {
@@ -352,7 +337,7 @@ private slots:
     }
 
     void doubleClickAndEditOpenTheSelectedMacro() {
-        setCatalogue(numberedCatalogue(3));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
         createWindow();
         m_window->logic().lvMacroDblClick(); // nothing selected
         clickRow(1);                         // the first click of the double click
@@ -383,10 +368,10 @@ private slots:
     }
 
     void unsetActionsDoNothing() {
-        setCatalogue(numberedCatalogue(2));
+        m_fixture->writeCatalogue(numberedCatalogue(2));
         m_actions = {};
-        m_window = std::make_unique<TfrmMain>(*m_catalogue, m_fake->keyboard, m_fake->dialogs,
-                                              *m_triggers, m_actions);
+        m_window = std::make_unique<TfrmMain>(m_fixture->catalogue, m_fixture->fake.keyboard,
+                                              m_fixture->fake.dialogs, *m_triggers, m_actions);
         m_window->formCreate();
         m_triggers->timer().stop();
         m_window->show();
@@ -397,29 +382,33 @@ private slots:
                 item->trigger();
         for (const char* name : {"cmdHelp", "cmdNew", "cmdProperties", "cmdClose"})
             QTest::mouseClick(button(name), Qt::LeftButton);
-        m_fake->dialogs.answers = {true};
+        m_fixture->fake.dialogs.answers = {true};
         m_window->logic().cmdDeleteMacroClick();
         QCOMPARE(m_window->rowCaptions(), QStringList{QStringLiteral("macro 2")});
         m_window->close();
     }
 
     void creationFillsBindsAndStartsTheTriggers() {
-        setCatalogue("[Main]\nEntries=2\nSearchInterval=1000\n[Macro1]\nName=a\nFoundHandle=5\n"
-                     "[Macro2]\nName=b\nFoundHandle=6,7\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=2\nSearchInterval=1000\n[Macro1]\nName=a\nFoundHandle=5\n"
+            "[Macro2]\nName=b\nFoundHandle=6,7\n");
         common::ProgramActions actions;
         QStringList seen;
         TfrmMain* window = nullptr;
         actions.bindHotKeySlots = [&] { seen = window->rowCaptions(); };
-        TfrmMain created(*m_catalogue, m_fake->keyboard, m_fake->dialogs, *m_triggers, actions);
+        TfrmMain created(m_fixture->catalogue, m_fixture->fake.keyboard, m_fixture->fake.dialogs,
+                         *m_triggers, actions);
         window = &created;
         created.formCreate();
         QCOMPARE(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b")})); // filled first
         QVERIFY(m_triggers->timer().isActive());
         QCOMPARE(m_triggers->timer().interval(), 1000);
-        QCOMPARE(m_catalogue->readRecord(1, QStringLiteral("FoundHandle"), QStringLiteral("x")),
-                 QString());
-        QCOMPARE(m_catalogue->readRecord(2, QStringLiteral("FoundHandle"), QStringLiteral("x")),
-                 QString());
+        QCOMPARE(
+            m_fixture->catalogue.readRecord(1, QStringLiteral("FoundHandle"), QStringLiteral("x")),
+            QString());
+        QCOMPARE(
+            m_fixture->catalogue.readRecord(2, QStringLiteral("FoundHandle"), QStringLiteral("x")),
+            QString());
         m_triggers->timer().stop();
     }
 
@@ -434,21 +423,22 @@ private slots:
     void deletionRenumbers() {
         QFETCH(int, count);
         QFETCH(int, row);
-        setCatalogue(numberedCatalogue(count));
+        m_fixture->writeCatalogue(numberedCatalogue(count));
         for (int k = 1; k <= count; ++k) {
-            touch(QStringLiteral("macro %1.key").arg(k));
-            touch(QStringLiteral("macro %1.dat").arg(k));
+            m_fixture->writeFile(QStringLiteral("macro %1.key").arg(k), {});
+            m_fixture->writeFile(QStringLiteral("macro %1.dat").arg(k), {});
         }
         createWindow();
-        setCatalogue(numberedCatalogue(count)); // with the FoundHandle values start-up cleared
+        m_fixture->writeCatalogue(
+            numberedCatalogue(count)); // with the FoundHandle values start-up cleared
         clickRow(row);
-        m_fake->dialogs.answers = {true};
+        m_fixture->fake.dialogs.answers = {true};
         QTest::mouseClick(button("cmdDeleteMacro"), Qt::LeftButton);
 
-        QCOMPARE(m_fake->dialogs.questions,
+        QCOMPARE(m_fixture->fake.dialogs.questions,
                  QStringList{QStringLiteral("Are you sure you want to delete this macro?")});
         const int deleted = row + 1;
-        QCOMPARE(m_catalogue->entries(), count - 1);
+        QCOMPARE(m_fixture->catalogue.entries(), count - 1);
         QStringList expectedRows;
         for (int r = 1; r < count; ++r) {
             const int original = r < deleted ? r : r + 1;
@@ -457,8 +447,8 @@ private slots:
         }
         QVERIFY(!catalogueText().contains(QStringLiteral("[Macro%1]").arg(count)));
         for (int k = 1; k <= count; ++k) {
-            QCOMPARE(exists(QStringLiteral("macro %1.key").arg(k)), k != deleted);
-            QCOMPARE(exists(QStringLiteral("macro %1.dat").arg(k)), k != deleted);
+            QCOMPARE(m_fixture->exists(QStringLiteral("macro %1.key").arg(k)), k != deleted);
+            QCOMPARE(m_fixture->exists(QStringLiteral("macro %1.dat").arg(k)), k != deleted);
         }
         QCOMPARE(m_window->rowCaptions(), expectedRows);
         // Its shortcuts go too, by the name the row showed.
@@ -471,16 +461,16 @@ private slots:
     }
 
     void answeringNoChangesNothing() {
-        setCatalogue(numberedCatalogue(3));
-        touch(QStringLiteral("macro 2.key"));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
+        m_fixture->writeFile(QStringLiteral("macro 2.key"), {});
         createWindow();
         clickRow(1);
         const QString before = catalogueText();
-        m_fake->dialogs.answers = {false};
+        m_fixture->fake.dialogs.answers = {false};
         action("mnuDelete")->trigger();
-        QCOMPARE(m_fake->dialogs.questions.size(), 1);
+        QCOMPARE(m_fixture->fake.dialogs.questions.size(), 1);
         QCOMPARE(catalogueText(), before);
-        QVERIFY(exists(QStringLiteral("macro 2.key")));
+        QVERIFY(m_fixture->exists(QStringLiteral("macro 2.key")));
         QCOMPARE(m_window->rowCaptions().size(), 3);
         QCOMPARE(list()->indexOfTopLevelItem(list()->selectedItems().value(0)), 1);
         QVERIFY(button("cmdDeleteMacro")->isEnabled());
@@ -488,49 +478,48 @@ private slots:
 
         list()->clearSelection();
         m_window->logic().cmdDeleteMacroClick(); // nothing selected: not even the question
-        QCOMPARE(m_fake->dialogs.questions.size(), 1);
+        QCOMPARE(m_fixture->fake.dialogs.questions.size(), 1);
     }
 
     void failedDeletionLeavesEverythingAsItWas() {
-        setCatalogue(numberedCatalogue(3));
-        touch(QStringLiteral("macro 1.key"));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
+        m_fixture->writeFile(QStringLiteral("macro 1.key"), {});
         createWindow();
         clickRow(0);
         const QString before = catalogueText();
-        m_fake->dialogs.answers = {true};
+        m_fixture->fake.dialogs.answers = {true};
         {
-            FileWritesFail failing;
+            testing::FileWritesFail failing;
             QTest::mouseClick(button("cmdDeleteMacro"), Qt::LeftButton);
         }
-        QCOMPARE(m_fake->dialogs.errors,
-                 QStringList{QStringLiteral("Unable to write to ") + m_catalogue->file().path()});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") +
+                                                             m_fixture->catalogue.file().path()});
         QCOMPARE(catalogueText(), before);
-        QVERIFY(exists(QStringLiteral("macro 1.key")));
+        QVERIFY(m_fixture->exists(QStringLiteral("macro 1.key")));
         QCOMPARE(m_window->rowCaptions().size(), 3);
         QVERIFY(m_calls.isEmpty());
     }
 
     void deletionRemovesOnlyFilesInTheMacroFolder() {
-        QDir(m_dir->path()).mkdir(QStringLiteral("inner"));
-        m_catalogue =
-            std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + QStringLiteral("/inner/"));
-        m_triggers = std::make_unique<runtime::WindowTriggerPoll>(*m_catalogue, m_fake->windows,
-                                                                  m_fake->dialogs, [](int) {});
-        setCatalogue("[Main]\nEntries=2\n[Macro1]\nName=../outside\n[Macro2]\n");
-        touch(QStringLiteral("outside.key"));
-        touch(QStringLiteral("inner/Macro1.dat"));
+        m_triggers.reset();
+        m_fixture = std::make_unique<testing::CatalogueFixture>(QStringLiteral("inner"));
+        m_triggers = std::make_unique<runtime::WindowTriggerPoll>(
+            m_fixture->catalogue, m_fixture->fake.windows, m_fixture->fake.dialogs, [](int) {});
+        m_fixture->writeCatalogue("[Main]\nEntries=2\n[Macro1]\nName=../outside\n[Macro2]\n");
+        m_fixture->writeFile(QStringLiteral("outside.key"), {});
+        m_fixture->writeFile(QStringLiteral("inner/Macro1.dat"), {});
         createWindow();
         clickRow(0);
-        m_fake->dialogs.answers = {true, true};
+        m_fixture->fake.dialogs.answers = {true, true};
         m_window->logic().cmdDeleteMacroClick();
-        QVERIFY(exists(QStringLiteral("outside.key")));
+        QVERIFY(m_fixture->exists(QStringLiteral("outside.key")));
         QCOMPARE(m_window->rowCaptions(), QStringList{QStringLiteral("Macro1")});
         QCOMPARE(keysOf(1).type, QStringLiteral("<missing>")); // moved without made-up keys
         // A record without a Name is captioned, and its files named, after its section.
         clickRow(0);
         m_window->logic().cmdDeleteMacroClick();
-        QVERIFY(!exists(QStringLiteral("inner/Macro1.dat")));
-        QCOMPARE(m_catalogue->entries(), 0);
+        QVERIFY(!m_fixture->exists(QStringLiteral("inner/Macro1.dat")));
+        QCOMPARE(m_fixture->catalogue.entries(), 0);
         QVERIFY(m_window->rowCaptions().isEmpty());
     }
 
@@ -553,10 +542,10 @@ private slots:
         QFETCH(QByteArray, after);
         QFETCH(int, selected);
         QFETCH(QString, status);
-        setCatalogue(numberedCatalogue(3));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
         createWindow();
         clickRow(1);
-        setCatalogue(after);
+        m_fixture->writeCatalogue(after);
         m_window->fillMacroList();
         QCOMPARE(list()->indexOfTopLevelItem(list()->selectedItems().value(0)), selected);
         QCOMPARE(this->status(), status);
@@ -565,10 +554,10 @@ private slots:
     }
 
     void editedMacroStaysSelectedUnderItsNewName() {
-        setCatalogue(numberedCatalogue(3));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
         createWindow();
         m_actions.showProperties = [this](int n) {
-            m_catalogue->writeRecord(n, QStringLiteral("Name"), QStringLiteral("renamed"));
+            m_fixture->catalogue.writeRecord(n, QStringLiteral("Name"), QStringLiteral("renamed"));
             m_window->fillMacroList(); // as OK rebinds the hot keys
         };
         clickRow(1);
@@ -600,14 +589,14 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QByteArray, behind);
         QFETCH(int, selectedAfter);
-        setCatalogue(numberedCatalogue(3));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
         for (const char* name : {"macro 2.key", "macro 3.key", "other.key"})
-            touch(QString::fromLatin1(name));
+            m_fixture->writeFile(QString::fromLatin1(name), {});
         createWindow();
         clickRow(1);
-        setCatalogue(behind);
+        m_fixture->writeCatalogue(behind);
         m_calls.clear();
-        m_fake->dialogs.answers = {true};
+        m_fixture->fake.dialogs.answers = {true};
         if (command == QStringLiteral("delete"))
             QTest::mouseClick(button("cmdDeleteMacro"), Qt::LeftButton);
         else if (command == QStringLiteral("edit"))
@@ -615,31 +604,32 @@ private slots:
         else
             action("mnuDesktop")->trigger();
 
-        QVERIFY(m_calls.isEmpty());                   // no action, no rebinding
-        QVERIFY(m_fake->dialogs.questions.isEmpty()); // not asked about the wrong macro
+        QVERIFY(m_calls.isEmpty());                           // no action, no rebinding
+        QVERIFY(m_fixture->fake.dialogs.questions.isEmpty()); // not asked about the wrong macro
         QCOMPARE(catalogueText(), QString::fromLatin1(behind));
         for (const char* name : {"macro 2.key", "macro 3.key", "other.key"})
-            QVERIFY(exists(QString::fromLatin1(name)));
-        QCOMPARE(m_fake->dialogs.messages, QStringList{listwin::staleListMessage()});
-        QCOMPARE(m_window->rowCaptions().size(), m_catalogue->entries()); // refreshed
+            QVERIFY(m_fixture->exists(QString::fromLatin1(name)));
+        QCOMPARE(m_fixture->fake.dialogs.messages, QStringList{listwin::staleListMessage()});
+        QCOMPARE(m_window->rowCaptions().size(), m_fixture->catalogue.entries()); // refreshed
         QCOMPARE(list()->indexOfTopLevelItem(list()->selectedItems().value(0)), selectedAfter);
     }
 
     // The catalogue changes while the delete question is open.
     void catalogueChangedDuringTheQuestion() {
-        setCatalogue(numberedCatalogue(3));
-        touch(QStringLiteral("macro 3.key"));
+        m_fixture->writeCatalogue(numberedCatalogue(3));
+        m_fixture->writeFile(QStringLiteral("macro 3.key"), {});
         createWindow();
         clickRow(1);
-        m_fake->dialogs.onQuestion = [this] {
-            setCatalogue("[Main]\nEntries=2\n[Macro1]\nName=macro 1\n[Macro2]\nName=macro 3\n");
+        m_fixture->fake.dialogs.onQuestion = [this] {
+            m_fixture->writeCatalogue(
+                "[Main]\nEntries=2\n[Macro1]\nName=macro 1\n[Macro2]\nName=macro 3\n");
         };
-        m_fake->dialogs.answers = {true};
+        m_fixture->fake.dialogs.answers = {true};
         QTest::mouseClick(button("cmdDeleteMacro"), Qt::LeftButton);
-        QCOMPARE(m_catalogue->entries(), 2);
+        QCOMPARE(m_fixture->catalogue.entries(), 2);
         QCOMPARE(keysOf(2).name, QStringLiteral("macro 3"));
-        QVERIFY(exists(QStringLiteral("macro 3.key")));
-        QCOMPARE(m_fake->dialogs.messages, QStringList{listwin::staleListMessage()});
+        QVERIFY(m_fixture->exists(QStringLiteral("macro 3.key")));
+        QCOMPARE(m_fixture->fake.dialogs.messages, QStringList{listwin::staleListMessage()});
         QCOMPARE(m_window->rowCaptions(),
                  (QStringList{QStringLiteral("macro 1"), QStringLiteral("macro 3")}));
     }

@@ -1,15 +1,13 @@
 #include "app/CommandLine.h"
-#include "catalogue/MacroCatalogue.h"
 #include "listwin/DesktopEntry.h"
 #include "listwin/ShellShortcut.h"
-#include "platform/fake/FakeDialogs.h"
+#include "support/CatalogueFixture.h"
 #include "support/FileWritesFail.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillet;
@@ -56,12 +54,10 @@ QString carelessVariant(const QString& name) {
 class ShellShortcutTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    platform::FakeDialogs m_dialogs;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     QString m_program;
 
-    QString path(const QString& relative) const { return m_dir->filePath(relative); }
+    QString path(const QString& relative) const { return m_fixture->filePath(relative); }
 
     QProcessEnvironment environment() const {
         QProcessEnvironment env;
@@ -78,11 +74,12 @@ class ShellShortcutTest : public QObject {
             // Quoted, so that the reader keeps blanks and quotes at the ends of the name.
             text += "[Macro" + QByteArray::number(n) + "]\nName=\"" + names[n - 1].toUtf8() +
                     "\"\nType=1\nHotKey=16507\n";
-        writeFile(m_catalogue->file().path(), text);
+        m_fixture->writeCatalogue(text);
     }
 
     ShellShortcuts shortcuts() {
-        return ShellShortcuts(*m_catalogue, m_dialogs, m_program, UserFolders(environment()));
+        return ShellShortcuts(m_fixture->catalogue, m_fixture->fake.dialogs, m_program,
+                              UserFolders(environment()));
     }
 
     // The arguments the recorder gets when a real launcher starts the shortcut file.
@@ -124,9 +121,7 @@ private slots:
     }
 
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + u'/');
-        m_dialogs = {};
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
         // Blanks, quotes and a dollar sign in the program's own path must survive too.
         m_program = path(QStringLiteral("prog dir's \"x\" $y/quillet"));
         writeFile(m_program, kRecorder);
@@ -187,7 +182,7 @@ private slots:
         QFETCH(QString, fileName);
         setNames({carelessVariant(name), name});
         shortcuts().shortcutCreate(1, 2);
-        QCOMPARE(m_dialogs.errors, QStringList());
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList());
 
         const QString file = path(QStringLiteral("home/Desktop/")) + fileName;
         QVERIFY2(QFile::exists(file), qPrintable(file));
@@ -201,7 +196,8 @@ private slots:
             QFileInfo(m_program).absolutePath());
 
         QList<int> run;
-        app::CommandLine commandLine(*m_catalogue, m_dialogs, [&](int n) { run.append(n); });
+        app::CommandLine commandLine(m_fixture->catalogue, m_fixture->fake.dialogs,
+                                     [&](int n) { run.append(n); });
         commandLine.doCommandLine(arguments);
         QCOMPARE(run, QList<int>{2});
         QVERIFY(commandLine.closeWhenDone());
@@ -266,7 +262,7 @@ private slots:
         const QString file = path(withUserDirs + QStringLiteral("/quillet-Daily.desktop"));
         QVERIFY(QFile::exists(file));
         QVERIFY(QFileInfo(file).isExecutable());
-        QCOMPARE(m_dialogs.errors, QStringList());
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList());
     }
 
     void baseFoldersDefaultToTheHome() {
@@ -288,7 +284,7 @@ private slots:
         for (int n = 1; n <= 4; ++n)
             shortcuts().shortcutCreate(1, n);
         shortcuts().shortcutCreate(1, 1);
-        QCOMPARE(m_dialogs.errors, QStringList());
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList());
         const QStringList files =
             QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(files.size(), 4); // no temporary file left either
@@ -338,7 +334,7 @@ private slots:
         }
         shortcuts().shortcutCreate(folder, 1);
         shortcuts().shortcutCreate(folder, 1); // again: it replaces its own file only
-        QCOMPARE(m_dialogs.errors, QStringList());
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList());
         QCOMPARE(launch(path(ours)), listwin::shortcutArguments(QStringLiteral("firefox")));
         QCOMPARE(readAll(path(QStringLiteral("data/applications/firefox.desktop"))), theirs);
         QCOMPARE(QFileInfo(path(other)).isSymLink(), dangling);
@@ -366,7 +362,7 @@ private slots:
 
         setNames({QStringLiteral("New report"), QStringLiteral("Other")});
         shortcuts().macroRenamed(QStringLiteral("Old report"), QStringLiteral("New report"));
-        QCOMPARE(m_dialogs.errors, QStringList());
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList());
         const QStringList folders{
             "home/Desktop",     "data/applications", "data/applications/quillet",
             "config/autostart", "home/Favorites",    "home/Documents"};
@@ -381,7 +377,8 @@ private slots:
             launch(path(QStringLiteral("home/Desktop/quillet-New report.desktop")));
         QCOMPARE(arguments, listwin::shortcutArguments(QStringLiteral("New report")));
         QList<int> run;
-        app::CommandLine commandLine(*m_catalogue, m_dialogs, [&](int n) { run.append(n); });
+        app::CommandLine commandLine(m_fixture->catalogue, m_fixture->fake.dialogs,
+                                     [&](int n) { run.append(n); });
         commandLine.doCommandLine(arguments);
         QCOMPARE(run, QList<int>{1});
 
@@ -452,12 +449,12 @@ private slots:
         setNames({name});
         QDir().mkpath(path(QStringLiteral("home/Desktop")));
         {
-            std::optional<FileWritesFail> fail;
+            std::optional<testing::FileWritesFail> fail;
             if (writesFail)
                 fail.emplace();
             shortcuts().shortcutCreate(1, 1);
         }
-        QCOMPARE(m_dialogs.errors, QStringList{"Erreur en écriture."});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{"Erreur en écriture."});
         QCOMPARE(QDir(path(QStringLiteral("home/Desktop"))).entryList(QDir::Files), QStringList());
     }
 
@@ -465,7 +462,7 @@ private slots:
         setNames({QStringLiteral("Daily")});
         writeFile(path(QStringLiteral("home/Desktop")), "a file where the folder would be");
         shortcuts().shortcutCreate(1, 1);
-        QCOMPARE(m_dialogs.errors, QStringList{"Erreur en écriture."});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{"Erreur en écriture."});
     }
 };
 

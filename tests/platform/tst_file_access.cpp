@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 using namespace quillet::platform;
+using quillet::testing::AsOtherUser;
 
 namespace {
 

@@ -1,15 +1,12 @@
 #include "app/HotKeyBank.h"
-#include "catalogue/MacroCatalogue.h"
-#include "platform/fake/FakeDialogs.h"
-#include "platform/fake/FakeKeyboard.h"
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11Log.h"
 #include "runtime/RuntimeFlags.h"
+#include "support/CatalogueFixture.h"
+#include "support/X11TestDesk.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -32,7 +29,7 @@ bool run(const QString& program, const QStringList& arguments) {
 }
 
 bool xdotoolKey(const QString& combination) {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("key"), combination});
+    return testing::xdotool({QStringLiteral("key"), combination}).succeeded;
 }
 
 // The debug lines of quillet.x11 while it lives, as QT_LOGGING_RULES would turn them on.
@@ -218,32 +215,25 @@ private slots:
     }
 
     void bankRebindsToTheChangedShortcut() {
-        QTemporaryDir dir;
-        catalogue::MacroCatalogue catalogue(dir.path() + u'/');
-        const auto setCatalogue = [&](const QByteArray& text) {
-            QFile file(dir.filePath(QStringLiteral("macros.ini")));
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(text);
-        };
-        platform::FakeKeyboard keyboard;
-        platform::FakeDialogs dialogs;
+        testing::CatalogueFixture fixture;
         runtime::RuntimeFlags flags;
         QList<int> runs;
         app::HotKeyBank bank(
-            *m_hotKeys, keyboard, dialogs, catalogue, flags, [] {}, [&](int n) { runs.append(n); });
+            *m_hotKeys, fixture.fake.keyboard, fixture.fake.dialogs, fixture.catalogue, flags,
+            [] {}, [&](int n) { runs.append(n); });
 
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n"); // Ctrl+Alt+H
+        fixture.writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49224\n"); // Ctrl+Alt+H
         bank.bindHotKeySlots();
         pressedBy(QStringLiteral("ctrl+alt+h"));
         QCOMPARE(runs, QList<int>{1});
 
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49226\n"); // Ctrl+Alt+J
+        fixture.writeCatalogue("[Main]\nEntries=1\n[Macro1]\nHotKey=49226\n"); // Ctrl+Alt+J
         bank.bindHotKeySlots();
         pressedBy(QStringLiteral("ctrl+alt+h"));
         QCOMPARE(runs, QList<int>{1});
         pressedBy(QStringLiteral("ctrl+alt+j"));
         QCOMPARE(runs, (QList<int>{1, 1}));
-        QVERIFY(dialogs.errors.isEmpty());
+        QVERIFY(fixture.fake.dialogs.errors.isEmpty());
     }
 
     void combinationHeldByAnotherProcessFails() {

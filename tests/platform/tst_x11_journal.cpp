@@ -1,6 +1,6 @@
-#include "X11TestDesk.h"
 #include "journal/JournalFormat.h"
 #include "platform/x11/X11Journal.h"
+#include "support/X11TestDesk.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -93,7 +93,7 @@ class X11JournalTest : public QObject {
     }
 
     static void moveTo(int x, int y) {
-        desk::xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+        testing::xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
     }
 
     // Plays file and waits for its end; the finished() arguments come back.
@@ -121,7 +121,7 @@ class X11JournalTest : public QObject {
     std::vector<platform::x11::InterceptedInput> playedMoves(platform::x11::X11Journal& journal,
                                                              const QString& file, bool hiSpeed) {
         moveTo(10, 10);
-        desk::InputListener listener;
+        testing::InputListener listener;
         if (playToEnd(journal, file, hiSpeed) != QList<bool>{false})
             return {};
         listener.stop();
@@ -134,8 +134,9 @@ private slots:
     }
 
     void recordsKeysAndPlaysThemIntoAnXterm() {
-        desk::XtermWitness typedInto(QStringLiteral("quillet-record-sink"), path("sink.txt"));
-        desk::XtermWitness playedInto(QStringLiteral("quillet-play-witness"), path("played.txt"));
+        testing::XtermWitness typedInto(QStringLiteral("quillet-record-sink"), path("sink.txt"));
+        testing::XtermWitness playedInto(QStringLiteral("quillet-play-witness"),
+                                         path("played.txt"));
         QVERIFY(typedInto.ready() && playedInto.ready());
         typedInto.focus();
 
@@ -144,11 +145,11 @@ private slots:
         journal.setKeyStrokesOnly(true);
         journal.setRecordFileName(path("keys.dat"));
         journal.startRecording();
-        desk::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
-                       QStringLiteral("Quillet 42, Hello")});
+        testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                          QStringLiteral("Quillet 42, Hello")});
         moveTo(700, 600);
         // The stop chord as the user presses it; the hot key would call stopRecording().
-        desk::xdotool({QStringLiteral("key"), QStringLiteral("shift+ctrl+F12")});
+        testing::xdotool({QStringLiteral("key"), QStringLiteral("shift+ctrl+F12")});
         journal.stopRecording();
         QCOMPARE(failed.count(), 0);
 
@@ -179,7 +180,7 @@ private slots:
         window.setGeometry(300, 300, 400, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        desk::focus(QByteArray::number(window.winId()));
+        testing::focus(QByteArray::number(window.winId()));
         moveTo(350, 360);
         QTRY_VERIFY(window.underMouse());
 
@@ -188,17 +189,19 @@ private slots:
         journal.setRecordFileName(path("full.dat"));
         journal.startRecording();
         // The first click comes before any motion: it must land where the pointer was.
-        desk::xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        desk::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("520"),
-                       QStringLiteral("410"), QStringLiteral("click"), QStringLiteral("3")});
-        desk::xdotool({QStringLiteral("click"), QStringLiteral("4"), QStringLiteral("click"),
-                       QStringLiteral("5")});
-        desk::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                       QStringLiteral("ab")});
-        desk::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("400"),
-                       QStringLiteral("380"), QStringLiteral("mousedown"), QStringLiteral("1"),
-                       QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("450"),
-                       QStringLiteral("500"), QStringLiteral("mouseup"), QStringLiteral("1")});
+        testing::xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                          QStringLiteral("520"), QStringLiteral("410"), QStringLiteral("click"),
+                          QStringLiteral("3")});
+        testing::xdotool({QStringLiteral("click"), QStringLiteral("4"), QStringLiteral("click"),
+                          QStringLiteral("5")});
+        testing::xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                          QStringLiteral("ab")});
+        testing::xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                          QStringLiteral("400"), QStringLiteral("380"), QStringLiteral("mousedown"),
+                          QStringLiteral("1"), QStringLiteral("mousemove"),
+                          QStringLiteral("--sync"), QStringLiteral("450"), QStringLiteral("500"),
+                          QStringLiteral("mouseup"), QStringLiteral("1")});
         QTest::qWait(100);
         journal.stopRecording();
         const QStringList recorded = window.log;
@@ -260,7 +263,7 @@ private slots:
         platform::x11::X11Journal journal;
         QSignalSpy finished(&journal, &platform::JournalControl::finished);
         moveTo(10, 10);
-        desk::InputListener listener;
+        testing::InputListener listener;
         journal.setHiSpeedPlayBack(true);
         journal.setPlayBackFileName(saved(QStringLiteral("first.dat"), journalOf(first)));
         journal.playBack();
@@ -280,7 +283,7 @@ private slots:
     }
 
     void usersEscCancelsAndLetsGo() {
-        desk::InputListener listener;
+        testing::InputListener listener;
         const int shift = keyCode(listener.display(), XK_Shift_L);
         std::vector<journal::JournalEvent> list{key(journal::InputKind::KeyDown, shift),
                                                 {journal::InputKind::ButtonDown, 0, 1, 0, 0}};
@@ -297,8 +300,8 @@ private slots:
         journal.playBack();
         journal.playBack(); // waits its turn, and is cancelled with the running one
         QTRY_VERIFY(only(listener.inputs, MotionNotify).size() >= 5);
-        QVERIFY(desk::anythingHeld(listener.display()));
-        desk::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY(testing::anythingHeld(listener.display()));
+        testing::xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_COMPARE(finished.count(), 2);
         QTest::qWait(300);
         QCOMPARE(finished.count(), 2);
@@ -306,12 +309,12 @@ private slots:
         QCOMPARE(finished[1][0].toBool(), true);
         listener.stop();
         QVERIFY(only(listener.inputs, MotionNotify).size() < 100);
-        QVERIFY(!desk::anythingHeld(listener.display()));
+        QVERIFY(!testing::anythingHeld(listener.display()));
     }
 
     void ownEscDoesNotCancel() {
         moveTo(10, 10);
-        desk::InputListener listener;
+        testing::InputListener listener;
         const int escape = keyCode(listener.display(), XK_Escape);
         std::vector<journal::JournalEvent> list;
         for (int i = 0; i < 3; ++i) {
@@ -333,7 +336,7 @@ private slots:
     // meanwhile, and those repeats are the playback's own too.
     void ownHeldEscDoesNotCancel() {
         moveTo(10, 10);
-        desk::InputListener listener;
+        testing::InputListener listener;
         const int escape = keyCode(listener.display(), XK_Escape);
         const QString file =
             saved(QStringLiteral("held-escape.dat"),

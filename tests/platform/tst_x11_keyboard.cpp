@@ -1,9 +1,9 @@
-#include "X11TestDesk.h"
 #include "keys/SendKey.h"
 #include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "runtime/ScriptFixture.h"
+#include "support/X11TestDesk.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,7 +61,7 @@ QString firstDifference(const QByteArray& received, const QByteArray& expected) 
 
 } // namespace
 
-class TestX11Keyboard : public QObject {
+class X11KeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -96,11 +96,11 @@ private:
     std::unique_ptr<X11Keyboard> m_keyboard;
     keys::SendKeyState m_state;
     std::unique_ptr<keys::SendKey> m_sendKey;
-    std::unique_ptr<desk::XtermWitness> m_xterm;
+    std::unique_ptr<testing::XtermWitness> m_xterm;
     qsizetype m_seen = 0;
 };
 
-void TestX11Keyboard::initTestCase() {
+void X11KeyboardTest::initTestCase() {
     // The witness writes what it receives as UTF-8.
     qputenv("LC_ALL", "C.UTF-8");
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -109,18 +109,18 @@ void TestX11Keyboard::initTestCase() {
     QVERIFY2(m_connection, qPrintable(error));
     m_keyboard = std::make_unique<X11Keyboard>(*m_connection);
     m_sendKey = std::make_unique<keys::SendKey>(*m_keyboard, m_state);
-    m_xterm = std::make_unique<desk::XtermWitness>(QStringLiteral("Keyboard Witness"),
-                                                   m_dir.filePath(QStringLiteral("typed")));
+    m_xterm = std::make_unique<testing::XtermWitness>(QStringLiteral("Keyboard Witness"),
+                                                      m_dir.filePath(QStringLiteral("typed")));
     QVERIFY(m_xterm->ready());
     m_xterm->focus();
 }
 
-void TestX11Keyboard::cleanupTestCase() {
+void X11KeyboardTest::cleanupTestCase() {
     m_xterm.reset();
     setLayout(QStringLiteral("us"));
 }
 
-QByteArray TestX11Keyboard::typeAndReceive(const QString& text, bool perCharacter,
+QByteArray X11KeyboardTest::typeAndReceive(const QString& text, bool perCharacter,
                                            qsizetype expectedBytes, qsizetype stopAt) {
     if (text.isEmpty()) {
         // typed already
@@ -157,7 +157,7 @@ QByteArray TestX11Keyboard::typeAndReceive(const QString& text, bool perCharacte
     return received;
 }
 
-void TestX11Keyboard::typesIntoXterm_data() {
+void X11KeyboardTest::typesIntoXterm_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QByteArray>("expected");
     QTest::addColumn<bool>("perCharacter");
@@ -185,23 +185,23 @@ void TestX11Keyboard::typesIntoXterm_data() {
         << QStringLiteral("~ÉÜ") << QStringLiteral("ÉÜ").toUtf8() << false;
 }
 
-void TestX11Keyboard::typesIntoXterm() {
+void X11KeyboardTest::typesIntoXterm() {
     QFETCH(QString, keys);
     QFETCH(QByteArray, expected);
     QFETCH(bool, perCharacter);
     QCOMPARE(typeAndReceive(keys, perCharacter, expected.size()), expected);
 }
 
-void TestX11Keyboard::waitForSpareKeysGivenBack() {
+void X11KeyboardTest::waitForSpareKeysGivenBack() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_keyboard->spareKeysBound(),
                              x11::SpareKeys::SafeQuiet.count() + 5000);
 }
 
-void TestX11Keyboard::longTextArrivesWholeAndSpareKeysAreRestored() {
+void X11KeyboardTest::longTextArrivesWholeAndSpareKeysAreRestored() {
     // Settle: bindings of the earlier cases are given back first.
     waitForSpareKeysGivenBack();
     QTest::qWait(200);
-    const auto mapBefore = desk::keyboardMap(m_connection->display());
+    const auto mapBefore = testing::keyboardMap(m_connection->display());
 
     const QString text = mixedText(4000);
     const QByteArray expected = text.toUtf8();
@@ -210,10 +210,10 @@ void TestX11Keyboard::longTextArrivesWholeAndSpareKeysAreRestored() {
 
     waitForSpareKeysGivenBack();
     QTest::qWait(100);
-    QVERIFY(desk::keyboardMap(m_connection->display()) == mapBefore);
+    QVERIFY(testing::keyboardMap(m_connection->display()) == mapBefore);
 }
 
-void TestX11Keyboard::stoppedWitnessReadsEveryCharacter_data() {
+void X11KeyboardTest::stoppedWitnessReadsEveryCharacter_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("stopAt");
     // The keys are bound and typed while the xterm stands still; it reads them long after
@@ -229,19 +229,19 @@ void TestX11Keyboard::stoppedWitnessReadsEveryCharacter_data() {
     QTest::newRow("mixed text, stopped midway") << mixedText(600) << qsizetype(300);
 }
 
-void TestX11Keyboard::stoppedWitnessReadsEveryCharacter() {
+void X11KeyboardTest::stoppedWitnessReadsEveryCharacter() {
     QFETCH(QString, text);
     QFETCH(qsizetype, stopAt);
     waitForSpareKeysGivenBack();
-    const auto mapBefore = desk::keyboardMap(m_connection->display());
+    const auto mapBefore = testing::keyboardMap(m_connection->display());
     const QByteArray expected = text.toUtf8();
     const QByteArray received = typeAndReceive(text, true, expected.size(), stopAt);
     QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
     waitForSpareKeysGivenBack();
-    QVERIFY(desk::keyboardMap(m_connection->display()) == mapBefore);
+    QVERIFY(testing::keyboardMap(m_connection->display()) == mapBefore);
 }
 
-void TestX11Keyboard::typesTheSameWhateverTheLockKeys_data() {
+void X11KeyboardTest::typesTheSameWhateverTheLockKeys_data() {
     QTest::addColumn<unsigned>("locks");
     Display* display = m_connection->display();
     const unsigned numLock = XkbKeysymToModifiers(display, XK_Num_Lock);
@@ -252,7 +252,7 @@ void TestX11Keyboard::typesTheSameWhateverTheLockKeys_data() {
 
 // The user's lock keys are theirs: the text comes out as written, and the locks are as
 // they were once the typing is over.
-void TestX11Keyboard::typesTheSameWhateverTheLockKeys() {
+void X11KeyboardTest::typesTheSameWhateverTheLockKeys() {
     QFETCH(unsigned, locks);
     Display* display = m_connection->display();
     const auto lockedNow = [display] {
@@ -275,7 +275,7 @@ void TestX11Keyboard::typesTheSameWhateverTheLockKeys() {
 
 // Every change of the keyboard map makes every client reload its map: a script's
 // characters that the layout lacks are bound all at once, not one change each.
-void TestX11Keyboard::scriptBindsItsMissingCharactersInOneChange() {
+void X11KeyboardTest::scriptBindsItsMissingCharactersInOneChange() {
     waitForSpareKeysGivenBack();
     const int changesBefore = m_keyboard->keyboardMapChanges();
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, m_keyboard.get(), nullptr);
@@ -288,7 +288,7 @@ void TestX11Keyboard::scriptBindsItsMissingCharactersInOneChange() {
     QCOMPARE(m_keyboard->keyboardMapChanges(), changesBefore + 2); // given back in one change
 }
 
-void TestX11Keyboard::keyStateScanCodesAndNames() {
+void X11KeyboardTest::keyStateScanCodesAndNames() {
     using namespace platform;
     QVERIFY(!m_keyboard->isKeyDown(vk::Shift));
     m_keyboard->sendKeyEvent(vk::Shift, 0, 0);
@@ -309,7 +309,7 @@ void TestX11Keyboard::keyStateScanCodesAndNames() {
     QCOMPARE(m_keyboard->keyName(0xE8), QString());
 }
 
-void TestX11Keyboard::followsAKeymapChange() {
+void X11KeyboardTest::followsAKeymapChange() {
     // On a German layout Y and Z swap places, and the umlauts have keys of their own.
     QVERIFY(setLayout(QStringLiteral("de")));
     QTest::qWait(300); // the change reaches this program and the xterm
@@ -324,5 +324,5 @@ void TestX11Keyboard::followsAKeymapChange() {
     QCOMPARE(typeAndReceive(QStringLiteral("zy@"), true, 3), QByteArray("zy@"));
 }
 
-QTEST_MAIN(TestX11Keyboard)
+QTEST_MAIN(X11KeyboardTest)
 #include "tst_x11_keyboard.moc"

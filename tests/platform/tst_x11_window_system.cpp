@@ -1,10 +1,10 @@
-#include "X11TestDesk.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "runtime/ScriptFixture.h"
 #include "runtime/WindowWaitScenario.h"
 #include "support/WindowLists.h"
+#include "support/X11TestDesk.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,12 +18,12 @@
 #include <X11/Xutil.h>
 
 using namespace quillet;
-using desk::Xterm;
 using platform::TopLevelWindow;
 using platform::WindowId;
 using platform::X11WindowSystem;
 using testing::listed;
 using testing::placeOf;
+using testing::Xterm;
 
 namespace {
 
@@ -65,7 +65,7 @@ std::optional<TopLevelWindow> listedX(X11WindowSystem& windows, Window xId) {
 
 } // namespace
 
-class TestX11WindowSystem : public QObject {
+class X11WindowSystemTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -89,7 +89,7 @@ private:
     std::unique_ptr<X11WindowSystem> m_windows;
 };
 
-void TestX11WindowSystem::initTestCase() {
+void X11WindowSystemTest::initTestCase() {
     // Non-ASCII titles: xterm sets them as compound text of the locale.
     qputenv("LC_ALL", "C.UTF-8");
     std::setlocale(LC_ALL, "C.UTF-8");
@@ -99,7 +99,7 @@ void TestX11WindowSystem::initTestCase() {
     m_windows = std::make_unique<X11WindowSystem>(*m_connection);
 }
 
-Window TestX11WindowSystem::activeWindow() {
+Window X11WindowSystemTest::activeWindow() {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -113,28 +113,29 @@ Window TestX11WindowSystem::activeWindow() {
     return active;
 }
 
-void TestX11WindowSystem::listsANewWindowWithItsTitle_data() {
+void X11WindowSystemTest::listsANewWindowWithItsTitle_data() {
     QTest::addColumn<QString>("title");
     QTest::newRow("ASCII") << QStringLiteral("Plain Title");
     QTest::newRow("non-ASCII") << QStringLiteral("Grüße ✓ 中文");
 }
 
-void TestX11WindowSystem::listsANewWindowWithItsTitle() {
+void X11WindowSystemTest::listsANewWindowWithItsTitle() {
     QFETCH(QString, title);
     QCOMPARE(m_windows->findWindowByTitle(title), WindowId(0));
     Xterm xterm(title);
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(title) != 0, 10000);
     const WindowId id = m_windows->findWindowByTitle(title);
     // The handle is the program's own window, the one xdotool finds too.
-    const QByteArray found = desk::xdotool(
-        {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Plain Title$|^Gr")});
+    const QByteArray found = testing::xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                               QStringLiteral("^Plain Title$|^Gr")})
+                                 .output;
     QVERIFY2(found.split('\n').contains(QByteArray::number(X11WindowSystem::xWindowOf(id))),
              found.constData());
     QTRY_VERIFY(listed(*m_windows, id) && listed(*m_windows, id)->visible);
     QCOMPARE(listed(*m_windows, id)->title, title);
 }
 
-void TestX11WindowSystem::seesTitleChanges() {
+void X11WindowSystemTest::seesTitleChanges() {
     Xterm xterm(QStringLiteral("Before Change"),
                 QStringLiteral("sleep 1; printf '\\033]2;After Change\\007'; sleep 600"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Before Change")) != 0,
@@ -145,7 +146,7 @@ void TestX11WindowSystem::seesTitleChanges() {
     QCOMPARE(m_windows->findWindowByTitle(QStringLiteral("Before Change")), WindowId(0));
 }
 
-void TestX11WindowSystem::hiddenWindowsAreListedButNotVisible() {
+void X11WindowSystemTest::hiddenWindowsAreListedButNotVisible() {
     OwnWindow window("Hidden Window");
     QTRY_VERIFY(listedX(*m_windows, window.xId()).has_value());
     const WindowId id = listedX(*m_windows, window.xId())->id;
@@ -162,7 +163,7 @@ void TestX11WindowSystem::hiddenWindowsAreListedButNotVisible() {
     QTRY_VERIFY(listed(*m_windows, id).has_value() && !listed(*m_windows, id)->visible);
 }
 
-void TestX11WindowSystem::aWindowReusingAClosedWindowsXIdIsAnotherWindow() {
+void X11WindowSystemTest::aWindowReusingAClosedWindowsXIdIsAnotherWindow() {
     // A program that ends frees its X ids; the next program to connect is given them.
     auto first = std::make_unique<OwnWindow>("Reused Id");
     first->map();
@@ -184,7 +185,7 @@ void TestX11WindowSystem::aWindowReusingAClosedWindowsXIdIsAnotherWindow() {
     QVERIFY(!m_windows->isWindowVisible(firstId)); // the closed window stays closed
 }
 
-void TestX11WindowSystem::oneProcessOfTheDisplayHoldsTheTriggerWatch() {
+void X11WindowSystemTest::oneProcessOfTheDisplayHoldsTheTriggerWatch() {
     const auto openWindows = [] {
         auto connection = platform::X11Connection::open();
         auto windows = std::make_unique<X11WindowSystem>(*connection);
@@ -203,7 +204,7 @@ void TestX11WindowSystem::oneProcessOfTheDisplayHoldsTheTriggerWatch() {
     QVERIFY(!m_windows->claimTriggerWatch());
 }
 
-void TestX11WindowSystem::searchesOfAnUnchangedDesktopAskTheServerNothing() {
+void X11WindowSystemTest::searchesOfAnUnchangedDesktopAskTheServerNothing() {
     Xterm xterm(QStringLiteral("Quiet Desktop"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Quiet Desktop")) != 0,
                              10000);
@@ -220,7 +221,7 @@ void TestX11WindowSystem::searchesOfAnUnchangedDesktopAskTheServerNothing() {
     QCOMPARE(XNextRequest(m_connection->display()), before);
 }
 
-void TestX11WindowSystem::bringsAWindowToTheFront() {
+void X11WindowSystemTest::bringsAWindowToTheFront() {
     Xterm first(QStringLiteral("First Window"));
     Xterm second(QStringLiteral("Second Window"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("First Window")) != 0 &&
@@ -228,7 +229,7 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
                              10000);
     const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
     const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
-    desk::focus(QByteArray::number(X11WindowSystem::xWindowOf(secondId)));
+    testing::focus(QByteArray::number(X11WindowSystem::xWindowOf(secondId)));
     QTRY_COMPARE(activeWindow(), X11WindowSystem::xWindowOf(secondId));
     QCOMPARE(m_windows->foregroundWindow(), secondId);
 
@@ -241,7 +242,7 @@ void TestX11WindowSystem::bringsAWindowToTheFront() {
 
 // The window manager leaves a hidden window alone; the call returns without polling for
 // an activation that never comes (each poll is a request to the server).
-void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
+void X11WindowSystemTest::focusingAHiddenWindowDoesNotWait() {
     Xterm active(QStringLiteral("Stays Active"));
     OwnWindow hidden("Hidden Target");
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Stays Active")) != 0,
@@ -249,7 +250,7 @@ void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
     const WindowId activeId = m_windows->findWindowByTitle(QStringLiteral("Stays Active"));
     QTRY_VERIFY(listedX(*m_windows, hidden.xId()).has_value());
     QVERIFY(!m_windows->isWindowVisible(listedX(*m_windows, hidden.xId())->id));
-    desk::focus(QByteArray::number(X11WindowSystem::xWindowOf(activeId)));
+    testing::focus(QByteArray::number(X11WindowSystem::xWindowOf(activeId)));
     QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), X11WindowSystem::xWindowOf(activeId), 10000);
 
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
@@ -260,10 +261,10 @@ void TestX11WindowSystem::focusingAHiddenWindowDoesNotWait() {
     QCOMPARE(activeWindow(), X11WindowSystem::xWindowOf(activeId));
 }
 
-void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
+void X11WindowSystemTest::scriptFocusesAWindowAndTypesIntoIt() {
     QTemporaryDir dir;
-    desk::XtermWitness target(QStringLiteral("Focus Target"), dir.filePath(QStringLiteral("t")));
-    desk::XtermWitness other(QStringLiteral("Other Window"), dir.filePath(QStringLiteral("o")));
+    testing::XtermWitness target(QStringLiteral("Focus Target"), dir.filePath(QStringLiteral("t")));
+    testing::XtermWitness other(QStringLiteral("Other Window"), dir.filePath(QStringLiteral("o")));
     QVERIFY(target.ready() && other.ready());
     other.focus();
 
@@ -275,9 +276,9 @@ void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
     QCOMPARE(other.received(), QByteArray());
 }
 
-void TestX11WindowSystem::scriptWaitEndsWhenTheWindowAppears() {
+void X11WindowSystemTest::scriptWaitEndsWhenTheWindowAppears() {
     testing::waitEndsWhenTheWindowAppears<Xterm>(*m_windows);
 }
 
-QTEST_MAIN(TestX11WindowSystem)
+QTEST_MAIN(X11WindowSystemTest)
 #include "tst_x11_window_system.moc"

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "catalogue/MacroCatalogue.h"
 #include "keys/SendKey.h"
 #include "platform/ErrorReport.h"
-#include "platform/fake/FakePlatform.h"
 #include "runtime/MacroDispatcher.h"
 #include "runtime/QtEventClock.h"
 #include "runtime/ScriptInterpreter.h"
 #include "runtime/fake/FakeValuePrompt.h"
 #include "runtime/fake/ManualEventClock.h"
+#include "support/CatalogueFixture.h"
 #include "support/KeyEventText.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace quillet::testing {
@@ -25,7 +22,7 @@ struct RecordingFinish : runtime::FinishReport {
 // The interpreter wired to the dispatcher, a catalogue in a temporary folder and the fake
 // platform, as the program wires them. Waits run on the manual clock unless the fixture
 // is made for real time.
-struct ScriptFixture {
+struct ScriptFixture : CatalogueFixture {
     enum class Time { Manual, Real };
 
     explicit ScriptFixture(Time time = Time::Manual) : ScriptFixture(time, nullptr, nullptr) {}
@@ -51,7 +48,7 @@ struct ScriptFixture {
         const QByteArray fileName = "m" + QByteArray::number(number) + ".key";
         records += "[Macro" + QByteArray::number(number) + "]\nName=" + name.toUtf8() +
                    "\nType=" + QByteArray::number(type) + "\nFileName=" + fileName + "\n";
-        writeCatalogue();
+        writeRecords();
         if (type == 4)
             writeFile(QString::fromUtf8(fileName), script);
         return number;
@@ -59,20 +56,11 @@ struct ScriptFixture {
 
     void setMainValue(const QByteArray& key, const QByteArray& value) {
         main += key + "=" + value + "\n";
-        writeCatalogue();
+        writeRecords();
     }
 
-    void writeCatalogue() {
-        writeFile(QStringLiteral("macros.ini"),
-                  "[Main]\nEntries=" + QByteArray::number(entries) + "\n" + main + records);
-    }
-
-    QString writeFile(const QString& fileName, const QByteArray& bytes) {
-        QFile file(dir.filePath(fileName));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(file.fileName()));
-        file.write(bytes);
-        return file.fileName();
+    void writeRecords() {
+        writeCatalogue("[Main]\nEntries=" + QByteArray::number(entries) + "\n" + main + records);
     }
 
     // Runs macro n as a hot key would; the error message, empty when it ran to its end.
@@ -92,9 +80,6 @@ struct ScriptFixture {
     int entries = 0;
     QByteArray main;
     QByteArray records;
-    QTemporaryDir dir;
-    catalogue::MacroCatalogue catalogue{dir.path() + u'/'};
-    platform::FakePlatform fake;
     platform::Keyboard& keyboard;
     platform::WindowSystem& windows;
     keys::SendKeyState keyState;

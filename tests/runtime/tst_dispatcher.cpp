@@ -1,10 +1,7 @@
-#include "catalogue/MacroCatalogue.h"
 #include "platform/RuntimeError.h"
-#include "platform/fake/FakePlatform.h"
 #include "runtime/MacroDispatcher.h"
+#include "support/CatalogueFixture.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillet;
@@ -26,30 +23,21 @@ struct RecordingRunner : runtime::ScriptRunner {
 class DispatcherTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    platform::FakePlatform m_fake;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     runtime::RuntimeFlags m_flags;
     RecordingFinish m_finish;
     RecordingRunner m_runner;
     std::unique_ptr<runtime::MacroDispatcher> m_dispatcher;
 
-    void setCatalogue(const QByteArray& text) {
-        QFile file(m_dir.filePath(QStringLiteral("macros.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
 private slots:
     void init() {
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir.path() + u'/');
-        m_fake.shell.calls.clear();
-        m_fake.journal.calls.clear();
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
         m_finish.reports.clear();
         m_runner.paths.clear();
         m_flags = {};
-        m_dispatcher = std::make_unique<runtime::MacroDispatcher>(
-            *m_catalogue, m_fake.shell, m_fake.journal, m_flags, m_finish);
+        m_dispatcher =
+            std::make_unique<runtime::MacroDispatcher>(m_fixture->catalogue, m_fixture->fake.shell,
+                                                       m_fixture->fake.journal, m_flags, m_finish);
         m_dispatcher->setScriptRunner(&m_runner);
     }
 
@@ -90,10 +78,10 @@ private slots:
         QFETCH(QString, parameters);
         QFETCH(QString, folder);
         QFETCH(bool, reported);
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nName=a\nType=1\nFileName=" + value.toUtf8() +
-                     "\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=1\n[Macro1]\nName=a\nType=1\nFileName=" + value.toUtf8() + "\n");
         m_dispatcher->processHotKey(1);
-        QCOMPARE(m_fake.shell.calls,
+        QCOMPARE(m_fixture->fake.shell.calls,
                  (QList<platform::FakeShell::Call>{{file, parameters, folder}}));
         QCOMPARE(m_finish.reports,
                  reported ? QStringList{QStringLiteral("NoRecord")} : QStringList{});
@@ -115,18 +103,19 @@ private slots:
         QFETCH(QByteArray, record);
         QFETCH(bool, keysOnlyBefore);
         QFETCH(QString, call);
-        setCatalogue("[Macro1]\n" + record + "\n");
-        m_fake.journal.setKeyStrokesOnly(keysOnlyBefore);
+        m_fixture->writeCatalogue("[Macro1]\n" + record + "\n");
+        m_fixture->fake.journal.setKeyStrokesOnly(keysOnlyBefore);
         m_dispatcher->processHotKey(1); // no Entries: the dispatcher does not look at it
-        QCOMPARE(m_fake.journal.calls, QStringList{call.arg(m_catalogue->folder())});
+        QCOMPARE(m_fixture->fake.journal.calls,
+                 QStringList{call.arg(m_fixture->catalogue.folder())});
         QVERIFY(!m_flags.playbackDone);
         QVERIFY(m_finish.reports.isEmpty());
     }
 
     void runsScripts() {
-        setCatalogue("[Macro7]\nType=4\nFileName=Hello.key\n");
+        m_fixture->writeCatalogue("[Macro7]\nType=4\nFileName=Hello.key\n");
         m_dispatcher->processHotKey(7);
-        QCOMPARE(m_runner.paths, QStringList{m_catalogue->folder() + "Hello.key"});
+        QCOMPARE(m_runner.paths, QStringList{m_fixture->catalogue.folder() + "Hello.key"});
     }
 
     void ignoresUnknownKinds_data() {
@@ -137,10 +126,10 @@ private slots:
     }
     void ignoresUnknownKinds() {
         QFETCH(QByteArray, record);
-        setCatalogue(record);
+        m_fixture->writeCatalogue(record);
         m_dispatcher->processHotKey(1);
-        QVERIFY(m_fake.shell.calls.isEmpty());
-        QVERIFY(m_fake.journal.calls.isEmpty());
+        QVERIFY(m_fixture->fake.shell.calls.isEmpty());
+        QVERIFY(m_fixture->fake.journal.calls.isEmpty());
         QVERIFY(m_runner.paths.isEmpty());
         QVERIFY(m_finish.reports.isEmpty());
     }
@@ -154,9 +143,9 @@ private slots:
     }
     void refusesFilesOutsideTheFolder() {
         QFETCH(QByteArray, record);
-        setCatalogue("[Macro1]\n" + record + "\n");
+        m_fixture->writeCatalogue("[Macro1]\n" + record + "\n");
         QVERIFY_THROWS_EXCEPTION(RuntimeError, m_dispatcher->processHotKey(1));
-        QVERIFY(m_fake.journal.calls.isEmpty());
+        QVERIFY(m_fixture->fake.journal.calls.isEmpty());
         QVERIFY(m_runner.paths.isEmpty());
     }
 };

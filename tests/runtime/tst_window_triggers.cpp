@@ -1,14 +1,12 @@
-#include "catalogue/MacroCatalogue.h"
 #include "platform/RuntimeError.h"
-#include "platform/fake/FakePlatform.h"
 #include "runtime/WindowSearch.h"
 #include "runtime/WindowTitleIndex.h"
 #include "runtime/WindowTriggerPoll.h"
+#include "support/CatalogueFixture.h"
 #include "support/FileWritesFail.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillet;
@@ -17,42 +15,34 @@ using platform::WindowId;
 class WindowTriggersTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<catalogue::MacroCatalogue> m_catalogue;
-    std::unique_ptr<platform::FakePlatform> m_fake;
+    std::unique_ptr<testing::CatalogueFixture> m_fixture;
     std::unique_ptr<runtime::WindowTriggerPoll> m_poll;
     QList<int> m_runs;
     std::function<void(int)> m_duringMacro;
     std::function<void()> m_duringMessages;
 
-    void setCatalogue(const QByteArray& text) {
-        QFile file(m_dir->filePath(QStringLiteral("macros.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
     // n records, record i triggered by title i.
     void setTriggers(const QStringList& titles, const QByteArray& main = {}) {
         QByteArray text = "[Main]\nEntries=" + QByteArray::number(titles.size()) + "\n" + main;
         for (int i = 0; i < titles.size(); ++i)
             text += "[Macro" + QByteArray::number(i + 1) + "]\nName=m" + QByteArray::number(i + 1) +
                     "\nTrigger=" + titles[i].toUtf8() + "\n";
-        setCatalogue(text);
+        m_fixture->writeCatalogue(text);
     }
     QString foundHandle(int n) {
-        return m_catalogue->readRecord(n, QStringLiteral("FoundHandle"), QStringLiteral("<none>"));
+        return m_fixture->catalogue.readRecord(n, QStringLiteral("FoundHandle"),
+                                               QStringLiteral("<none>"));
     }
     void tick() { m_poll->timer1Timer(); }
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_catalogue = std::make_unique<catalogue::MacroCatalogue>(m_dir->path() + u'/');
-        m_fake = std::make_unique<platform::FakePlatform>();
+        m_fixture = std::make_unique<testing::CatalogueFixture>();
         m_runs.clear();
         m_duringMacro = nullptr;
         m_duringMessages = nullptr;
         m_poll = std::make_unique<runtime::WindowTriggerPoll>(
-            *m_catalogue, m_fake->windows, m_fake->dialogs,
+            m_fixture->catalogue, m_fixture->fake.windows, m_fixture->fake.dialogs,
             [this](int n) {
                 m_runs.append(n);
                 if (m_duringMacro)
@@ -97,16 +87,18 @@ private slots:
         setTriggers({QStringLiteral("untitled - notepad "), QStringLiteral("Notepad")});
         tick();
         QVERIFY(m_runs.isEmpty());
-        const WindowId first = m_fake->windows.openWindow(QStringLiteral("Untitled - Notepad"));
+        const WindowId first =
+            m_fixture->fake.windows.openWindow(QStringLiteral("Untitled - Notepad"));
         tick();
         tick();
         QCOMPARE(m_runs, QList<int>{1}); // "Notepad" names no window: whole titles only
         QCOMPARE(foundHandle(1), QString::number(first));
         // A second window of that title waits until it is the first one of its title.
-        const WindowId second = m_fake->windows.openWindow(QStringLiteral("Untitled - Notepad"));
+        const WindowId second =
+            m_fixture->fake.windows.openWindow(QStringLiteral("Untitled - Notepad"));
         tick();
         QCOMPARE(m_runs, QList<int>{1});
-        m_fake->windows.closeWindow(first);
+        m_fixture->fake.windows.closeWindow(first);
         tick();
         tick();
         QCOMPARE(m_runs, (QList<int>{1, 1}));
@@ -115,16 +107,17 @@ private slots:
 
     void hiddenWindowRunsOnlyOnceShown() {
         setTriggers({QStringLiteral("Calculator")});
-        const WindowId window = m_fake->windows.openWindow(QStringLiteral("Calculator"), false);
+        const WindowId window =
+            m_fixture->fake.windows.openWindow(QStringLiteral("Calculator"), false);
         tick();
         tick();
         QVERIFY(m_runs.isEmpty());
         QCOMPARE(foundHandle(1), QStringLiteral("<none>"));
-        m_fake->windows.setVisible(window, true);
+        m_fixture->fake.windows.setVisible(window, true);
         tick();
         QCOMPARE(m_runs, QList<int>{1});
-        m_fake->windows.setVisible(window, false);
-        m_fake->windows.setVisible(window, true);
+        m_fixture->fake.windows.setVisible(window, false);
+        m_fixture->fake.windows.setVisible(window, true);
         tick();
         QCOMPARE(m_runs, QList<int>{1});
     }
@@ -133,9 +126,9 @@ private slots:
         setTriggers({QStringLiteral("Report"), QStringLiteral("Report")});
         QList<WindowId> windows;
         for (int i = 0; i < 3; ++i) {
-            windows.append(m_fake->windows.openWindow(QStringLiteral("Report")));
+            windows.append(m_fixture->fake.windows.openWindow(QStringLiteral("Report")));
             tick();
-            m_fake->windows.setTitle(windows.last(), QStringLiteral("Report (saved)"));
+            m_fixture->fake.windows.setTitle(windows.last(), QStringLiteral("Report (saved)"));
         }
         const QString expected =
             QStringLiteral("%1,%2,%3").arg(windows[0]).arg(windows[1]).arg(windows[2]);
@@ -143,7 +136,7 @@ private slots:
         QCOMPARE(foundHandle(2), expected);
         QCOMPARE(m_runs, (QList<int>{1, 2, 1, 2, 1, 2}));
         // Retitled back, a recorded window does not start anything again.
-        m_fake->windows.setTitle(windows[1], QStringLiteral("Report"));
+        m_fixture->fake.windows.setTitle(windows[1], QStringLiteral("Report"));
         tick();
         QCOMPARE(m_runs.size(), 6);
     }
@@ -153,21 +146,22 @@ private slots:
         QByteArray stale;
         for (int i = 0; i < 300; ++i)
             stale += QByteArray::number(5000000 + i) + ",";
-        setCatalogue("[Main]\nEntries=1\n[Macro1]\nTrigger=Mail\nFoundHandle=" + stale + "junk\n");
-        const WindowId mail = m_fake->windows.openWindow(QStringLiteral("Mail"));
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=1\n[Macro1]\nTrigger=Mail\nFoundHandle=" + stale + "junk\n");
+        const WindowId mail = m_fixture->fake.windows.openWindow(QStringLiteral("Mail"));
         tick();
         QCOMPARE(foundHandle(1), QString::number(mail));
 
         // Living windows beyond what a read returns: the newest entry must still be read
         // back, or its macro would start again at every tick.
         for (int i = 0; i < 150; ++i) {
-            const WindowId window = m_fake->windows.openWindow(QStringLiteral("Mail"));
-            m_fake->windows.setTitle(mail, QStringLiteral("Mail (read)"));
+            const WindowId window = m_fixture->fake.windows.openWindow(QStringLiteral("Mail"));
+            m_fixture->fake.windows.setTitle(mail, QStringLiteral("Mail (read)"));
             tick();
             tick();
             QVERIFY(foundHandle(1).size() <= catalogue::ProfileFile::MaxValueLength);
             QVERIFY(foundHandle(1).endsWith(QString::number(window)));
-            m_fake->windows.setTitle(window, QStringLiteral("Mail (read)"));
+            m_fixture->fake.windows.setTitle(window, QStringLiteral("Mail (read)"));
         }
         QCOMPARE(m_runs.size(), 151);
     }
@@ -178,7 +172,7 @@ private slots:
         QCOMPARE(m_poll->timer().interval(), 20);
         QVERIFY(m_poll->timer().isActive());
         m_poll->timer().stop(); // as a delay does
-        m_fake->windows.openWindow(QStringLiteral("Editor"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("Editor"));
         QTest::qWait(120);
         QVERIFY(m_runs.isEmpty());
         m_poll->timer().start();
@@ -186,8 +180,9 @@ private slots:
     }
 
     void startEmptiesEveryHistory() {
-        setCatalogue("[Main]\nEntries=2\n[Macro1]\nTrigger=A\nFoundHandle=1000\n"
-                     "[Macro2]\nTrigger=B\nFoundHandle=1001,1002\n[Macro3]\nFoundHandle=7\n");
+        m_fixture->writeCatalogue(
+            "[Main]\nEntries=2\n[Macro1]\nTrigger=A\nFoundHandle=1000\n"
+            "[Macro2]\nTrigger=B\nFoundHandle=1001,1002\n[Macro3]\nFoundHandle=7\n");
         m_poll->start();
         m_poll->timer().stop();
         QCOMPARE(m_poll->timer().interval(), 250);
@@ -195,7 +190,7 @@ private slots:
         QCOMPARE(foundHandle(2), QString());
         QCOMPARE(foundHandle(3), QStringLiteral("7")); // beyond Entries
         // Windows that were recorded in an earlier run start their macros again.
-        m_fake->windows.openWindow(QStringLiteral("A"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("A"));
         tick();
         QCOMPARE(m_runs, QList<int>{1});
     }
@@ -206,21 +201,21 @@ private slots:
     void onlyTheWatchingProcessPolls() {
         const QByteArray text = "[Main]\nEntries=2\n[Macro1]\nTrigger=A\nFoundHandle=1000\n"
                                 "[Macro2]\nTrigger=B\n";
-        setCatalogue(text);
-        m_fake->windows.triggerWatchHeldElsewhere = true;
-        m_fake->windows.openWindow(QStringLiteral("A"));
-        m_fake->windows.openWindow(QStringLiteral("B"));
+        m_fixture->writeCatalogue(text);
+        m_fixture->fake.windows.triggerWatchHeldElsewhere = true;
+        m_fixture->fake.windows.openWindow(QStringLiteral("A"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("B"));
         m_poll->start();
         m_poll->timer().stop();
         tick();
         tick();
         QVERIFY(m_runs.isEmpty());
-        QFile file(m_catalogue->file().path());
+        QFile file(m_fixture->catalogue.file().path());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), text); // not written
         // The holder ends; the watch passes to this process, which starts afresh: the
         // histories of the other process name windows by its own identities.
-        m_fake->windows.triggerWatchHeldElsewhere = false;
+        m_fixture->fake.windows.triggerWatchHeldElsewhere = false;
         tick();
         QCOMPARE(m_runs, (QList<int>{1, 2}));
         QCOMPARE(foundHandle(1), QStringLiteral("1000"));
@@ -262,11 +257,11 @@ private slots:
         QFETCH(QByteArray, after);
         QFETCH(QString, window);
         QFETCH(QList<int>, runs);
-        setCatalogue(before);
+        m_fixture->writeCatalogue(before);
         tick();
         tick();
-        setCatalogue(after);
-        m_fake->windows.openWindow(window); // the fake's first window is 1000
+        m_fixture->writeCatalogue(after);
+        m_fixture->fake.windows.openWindow(window); // the fake's first window is 1000
         tick();
         QCOMPARE(m_runs, runs);
     }
@@ -279,29 +274,29 @@ private slots:
             if (n == 1) // record 1 deleted: Two and Three become records 1 and 2
                 setTriggers({QStringLiteral("Two"), QStringLiteral("Three")});
         };
-        m_fake->windows.openWindow(QStringLiteral("One"));
-        m_fake->windows.openWindow(QStringLiteral("Three"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("One"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("Three"));
         tick();
         QCOMPARE(m_runs, (QList<int>{1, 2}));
     }
 
     // However large Entries is, start-up reads and writes only the records the file holds.
     void startWritesNothingForMissingRecords() {
-        setCatalogue("[Main]\nEntries=2147483647\n[Macro1]\nTrigger=A\nFoundHandle=7\n"
-                     "[Macro2]\nTrigger=B\n");
+        m_fixture->writeCatalogue("[Main]\nEntries=2147483647\n[Macro1]\nTrigger=A\nFoundHandle=7\n"
+                                  "[Macro2]\nTrigger=B\n");
         m_poll->start();
         m_poll->timer().stop();
         QCOMPARE(foundHandle(1), QString());
         QCOMPARE(foundHandle(2), QStringLiteral("<none>"));
-        QVERIFY(QFileInfo(m_catalogue->file().path()).size() < 100);
-        m_fake->windows.openWindow(QStringLiteral("B"));
+        QVERIFY(QFileInfo(m_fixture->catalogue.file().path()).size() < 100);
+        m_fixture->fake.windows.openWindow(QStringLiteral("B"));
         tick();
         QCOMPARE(m_runs, QList<int>{2});
     }
 
     void startLeavesAMissingCatalogueAlone() {
         m_poll->start();
-        QVERIFY(!QFile::exists(m_catalogue->file().path()));
+        QVERIFY(!QFile::exists(m_fixture->catalogue.file().path()));
         QCOMPARE(m_poll->timer().interval(), 250);
     }
 
@@ -312,12 +307,12 @@ private slots:
             order.append(QStringLiteral("start %1").arg(n));
             if (n == 1) {
                 QCOMPARE(foundHandle(1), QStringLiteral("1000")); // recorded before it ran
-                m_fake->windows.openWindow(QStringLiteral("Two"));
+                m_fixture->fake.windows.openWindow(QStringLiteral("Two"));
                 tick(); // a tick handled while macro 1 runs
             }
             order.append(QStringLiteral("end %1").arg(n));
         };
-        m_fake->windows.openWindow(QStringLiteral("One"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("One"));
         tick();
         QCOMPARE(order, (QStringList{QStringLiteral("start 1"), QStringLiteral("start 2"),
                                      QStringLiteral("end 2"), QStringLiteral("end 1")}));
@@ -332,7 +327,7 @@ private slots:
             if (nested++ == 0)
                 tick();
         };
-        m_fake->windows.openWindow(QStringLiteral("One"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("One"));
         tick();
         QCOMPARE(m_runs, QList<int>{1});
         QCOMPARE(nested, 2); // the nested tick's own pass; then the window is recorded
@@ -347,14 +342,14 @@ private slots:
         m_duringMacro = [&](int n) {
             if (n != 1)
                 return;
-            m_fake->windows.openWindow(QStringLiteral("Two"));
+            m_fixture->fake.windows.openWindow(QStringLiteral("Two"));
             QElapsedTimer waited;
             waited.start();
             while (!m_runs.contains(2) && waited.elapsed() < 2000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             twoRanInsideOne = m_runs.contains(2);
         };
-        m_fake->windows.openWindow(QStringLiteral("One"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("One"));
         m_poll->start();
         QTRY_VERIFY(m_runs.contains(1));
         QTRY_VERIFY(twoRanInsideOne);
@@ -368,10 +363,10 @@ private slots:
             if (n == 1)
                 throw RuntimeError(QStringLiteral("File not found"));
         };
-        m_fake->windows.openWindow(QStringLiteral("A"));
-        m_fake->windows.openWindow(QStringLiteral("B"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("A"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("B"));
         tick();
-        QCOMPARE(m_fake->dialogs.errors, QStringList{QStringLiteral("File not found")});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{QStringLiteral("File not found")});
         QCOMPARE(m_runs, QList<int>{1});
         tick(); // from entry 1 again; its window is recorded
         QCOMPARE(m_runs, (QList<int>{1, 2}));
@@ -379,29 +374,29 @@ private slots:
 
     void unwritableCatalogueIsReportedOnce() {
         setTriggers({QStringLiteral("A"), QStringLiteral("B")});
-        m_fake->windows.openWindow(QStringLiteral("A"));
-        m_fake->windows.openWindow(QStringLiteral("B"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("A"));
+        m_fixture->fake.windows.openWindow(QStringLiteral("B"));
         {
-            FileWritesFail failing;
+            testing::FileWritesFail failing;
             for (int i = 0; i < 20; ++i)
                 tick();
         }
-        QCOMPARE(m_fake->dialogs.errors,
-                 QStringList{QStringLiteral("Unable to write to ") + m_catalogue->file().path()});
+        QCOMPARE(m_fixture->fake.dialogs.errors, QStringList{QStringLiteral("Unable to write to ") +
+                                                             m_fixture->catalogue.file().path()});
         QVERIFY(m_runs.isEmpty());
         // Writable again: windows that come now start their macros.
-        m_fake->windows.openWindow(QStringLiteral("B"));
-        m_fake->windows.closeWindow(1001);
+        m_fixture->fake.windows.openWindow(QStringLiteral("B"));
+        m_fixture->fake.windows.closeWindow(1001);
         tick();
         QCOMPARE(m_runs, QList<int>{2});
-        QCOMPARE(m_fake->dialogs.errors.size(), 1);
+        QCOMPARE(m_fixture->fake.dialogs.errors.size(), 1);
     }
 
     void missingSectionsAndEmptyTriggersAreSkipped() {
-        setCatalogue("[Main]\nEntries=4\n[Macro1]\nTrigger=\n[Macro3]\nTrigger=  \n"
-                     "[Macro4]\nTrigger=x\n");
-        m_fake->windows.openWindow(QString());
-        m_fake->windows.openWindow(QStringLiteral("x"));
+        m_fixture->writeCatalogue("[Main]\nEntries=4\n[Macro1]\nTrigger=\n[Macro3]\nTrigger=  \n"
+                                  "[Macro4]\nTrigger=x\n");
+        m_fixture->fake.windows.openWindow(QString());
+        m_fixture->fake.windows.openWindow(QStringLiteral("x"));
         tick();
         QCOMPARE(m_runs, QList<int>{4});
     }

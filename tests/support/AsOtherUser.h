@@ -3,6 +3,8 @@
 #include <sys/fsuid.h>
 #include <unistd.h>
 
+namespace quillet::testing {
+
 // While it lives, file permissions are checked for the user "nobody" when the process
 // runs as root (who would pass every check); otherwise nothing changes, the process's own
 // user being checked already. Files it creates belong to that user.
@@ -31,3 +33,5 @@ public:
 private:
     bool m_root;
 };
+
+} // namespace quillet::testing

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <sys/resource.h>
 
+namespace quillet::testing {
+
 // While it lives, every write of this process to a regular file fails (the file size limit
 // is 0), also for root, whom file permissions would not stop. Reading is unaffected.
 class FileWritesFail {
@@ -25,3 +27,5 @@ private:
     rlimit m_saved{};
     void (*m_savedHandler)(int) = nullptr;
 };
+
+} // namespace quillet::testing

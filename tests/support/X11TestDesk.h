@@ -4,11 +4,9 @@
 #include "platform/x11/X11RecordContext.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -17,7 +15,7 @@
 // Helpers for tests on a real display: xdotool as the user, xterm as a witness that
 // writes what it receives to a file, and a RECORD listener that sees every input event
 // with its server time.
-namespace desk {
+namespace quillet::testing {
 
 // Whether any key of the core keyboard or any pointer button is down.
 bool anythingHeld(_XDisplay* display);
@@ -25,32 +23,19 @@ bool anythingHeld(_XDisplay* display);
 // The symbols of every keycode, as the server has them now.
 std::vector<std::vector<unsigned long>> keyboardMap(_XDisplay* display);
 
-// Runs xdotool to its end while the event loop keeps going; returns its output.
-inline QByteArray xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted())
-        qFatal("xdotool does not start");
-    // A real event loop: QTest::qWait sleeps between its rounds, which would hold up a
-    // playback running meanwhile.
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (process.exitCode() != 0)
-        qWarning("xdotool %s: %s", qPrintable(arguments.join(u' ')),
-                 process.readAllStandardError().constData());
-    return process.readAllStandardOutput().trimmed();
-}
+// What an xdotool run printed, and whether it ended well.
+struct XdotoolRun {
+    bool succeeded = false;
+    QByteArray output; // trimmed
+    explicit operator bool() const { return succeeded; }
+};
+
+// Runs xdotool to its end while the event loop keeps turning, so that a playback or a
+// recording running meanwhile goes on as the keys and clicks arrive.
+XdotoolRun xdotool(const QStringList& arguments);
 
 // Gives the window the keyboard focus, as a user clicking into it would.
-inline void focus(const QByteArray& windowId) {
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-             QString::fromLatin1(windowId)});
-    xdotool(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(windowId)});
-}
+void focus(const QByteArray& windowId);
 
 // An xterm with a title, ended (as if killed) with the object.
 class Xterm {
@@ -83,7 +68,7 @@ public:
                          QStringLiteral("stty raw -echo; exec cat > \"$0\""), file});
         m_window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
                             QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
-                       .split('\n')
+                       .output.split('\n')
                        .value(0);
         // The shell has set the terminal up once the file exists.
         const QDeadlineTimer deadline(10000);
@@ -95,7 +80,7 @@ public:
         m_process.waitForFinished();
     }
 
-    void focus() { desk::focus(m_window); }
+    void focus() { testing::focus(m_window); }
     // Stops the xterm as a busy or hung program stands still: the events sent to it wait
     // unread until it goes on.
     void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
@@ -118,15 +103,13 @@ class InputListener {
 public:
     InputListener() {
         QString error;
-        m_connection = quillet::platform::X11Connection::open({}, &error);
+        m_connection = platform::X11Connection::open({}, &error);
         if (!m_connection)
             qFatal("%s", qPrintable(error));
-        m_context = std::make_unique<quillet::platform::x11::X11RecordContext>(*m_connection);
+        m_context = std::make_unique<platform::x11::X11RecordContext>(*m_connection);
         if (!m_context->start(
-                quillet::platform::x11::X11RecordContext::Range::KeysAndPointer,
-                [this](const quillet::platform::x11::InterceptedInput& input) {
-                    inputs.push_back(input);
-                },
+                platform::x11::X11RecordContext::Range::KeysAndPointer,
+                [this](const platform::x11::InterceptedInput& input) { inputs.push_back(input); },
                 &error))
             qFatal("%s", qPrintable(error));
         const QDeadlineTimer deadline(5000);
@@ -137,11 +120,11 @@ public:
     void stop() { m_context->stop(); }
     _XDisplay* display() const { return m_connection->display(); }
 
-    std::vector<quillet::platform::x11::InterceptedInput> inputs;
+    std::vector<platform::x11::InterceptedInput> inputs;
 
 private:
-    std::unique_ptr<quillet::platform::X11Connection> m_connection;
-    std::unique_ptr<quillet::platform::x11::X11RecordContext> m_context;
+    std::unique_ptr<platform::X11Connection> m_connection;
+    std::unique_ptr<platform::x11::X11RecordContext> m_context;
 };
 
-} // namespace desk
+} // namespace quillet::testing

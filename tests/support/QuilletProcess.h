@@ -6,19 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// Starts the real program with its settings under configHome (as XDG_CONFIG_HOME); its
-// output goes to the test's unless channels say otherwise.
-inline QProcess* startQuillet(const QString& configHome, const QStringList& arguments,
-                              QObject* parent,
-                              QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) {
-    auto* process = new QProcess(parent);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(channels);
-    process->start(QStringLiteral(QUILLET_BINARY), arguments);
-    return process;
-}
+namespace quillet::testing {
 
 // Ends the programs a test case started (the QProcess children of owner) and deletes them:
 // a failed case leaves no program behind to catch the next case's input.
@@ -48,10 +36,21 @@ public:
         QDir(macroFolder()).removeRecursively();
         return QDir().mkpath(macroFolder());
     }
-    QProcess* start(const QStringList& arguments, QObject* parent) const {
-        return startQuillet(m_config.path(), arguments, parent);
+    // Starts the real program with its settings here (as XDG_CONFIG_HOME); its output goes
+    // to the test's unless channels say otherwise.
+    QProcess* start(const QStringList& arguments, QObject* parent,
+                    QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) const {
+        auto* process = new QProcess(parent);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(channels);
+        process->start(QStringLiteral(QUILLET_BINARY), arguments);
+        return process;
     }
 
 private:
     QTemporaryDir m_config;
 };
+
+} // namespace quillet::testing
