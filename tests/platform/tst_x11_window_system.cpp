@@ -3,6 +3,7 @@
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "runtime/ScriptFixture.h"
+#include "support/CountingWindows.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,28 +74,6 @@ qsizetype placeOf(X11WindowSystem& windows, WindowId id) {
             return i;
     return -1;
 }
-
-// Counts the window searches of the runtime.
-class CountingWindows : public platform::WindowSystem {
-public:
-    explicit CountingWindows(platform::WindowSystem& real) : m_real(real) {}
-    QList<TopLevelWindow> topLevelWindows() override {
-        ++enumerations;
-        return m_real.topLevelWindows();
-    }
-    WindowId findWindowByTitle(const QString& title) override {
-        return m_real.findWindowByTitle(title);
-    }
-    bool isWindowVisible(WindowId window) override { return m_real.isWindowVisible(window); }
-    WindowId foregroundWindow() override { return m_real.foregroundWindow(); }
-    void setForegroundWindow(WindowId window) override { m_real.setForegroundWindow(window); }
-    bool claimTriggerWatch() override { return m_real.claimTriggerWatch(); }
-
-    int enumerations = 0;
-
-private:
-    platform::WindowSystem& m_real;
-};
 
 } // namespace
 
@@ -309,7 +288,7 @@ void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
 }
 
 void TestX11WindowSystem::scriptWaitEndsWhenTheWindowAppears() {
-    CountingWindows windows(*m_windows);
+    testing::CountingWindows windows(*m_windows);
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, &windows);
     std::unique_ptr<Xterm> late;
     QTimer::singleShot(1500,

@@ -179,29 +179,38 @@ bool WaylandConnection::roundtrip() {
 bool WaylandConnection::dispatchUntil(const std::function<bool()>& done, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || !readAndDispatch(deadline.remainingTime()))
             return false;
-        // Nothing may be read while events already queued wait for their dispatch.
-        while (wl_display_prepare_read(m_display) != 0)
-            if (wl_display_dispatch_pending(m_display) < 0) {
-                reportBroken();
-                return false;
-            }
-        wl_display_flush(m_display);
-        pollfd socket{wl_display_get_fd(m_display), POLLIN, 0};
-        const int remaining = static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
-        if (poll(&socket, 1, remaining) > 0) {
-            if (wl_display_read_events(m_display) < 0) {
-                reportBroken();
-                return false;
-            }
-        } else {
-            wl_display_cancel_read(m_display);
-        }
+    }
+    return true;
+}
+
+void WaylandConnection::dispatchArrived() {
+    readAndDispatch(0);
+}
+
+bool WaylandConnection::readAndDispatch(qint64 timeoutMs) {
+    if (m_reportedBroken)
+        return false;
+    // Nothing may be read while events already queued wait for their dispatch.
+    while (wl_display_prepare_read(m_display) != 0)
         if (wl_display_dispatch_pending(m_display) < 0) {
             reportBroken();
             return false;
         }
+    wl_display_flush(m_display);
+    pollfd socket{wl_display_get_fd(m_display), POLLIN, 0};
+    if (poll(&socket, 1, static_cast<int>(std::max<qint64>(0, timeoutMs))) > 0) {
+        if (wl_display_read_events(m_display) < 0) {
+            reportBroken();
+            return false;
+        }
+    } else {
+        wl_display_cancel_read(m_display);
+    }
+    if (wl_display_dispatch_pending(m_display) < 0) {
+        reportBroken();
+        return false;
     }
     return true;
 }

@@ -52,6 +52,9 @@ public:
     // Reads and dispatches events until done() holds, for at most timeoutMs; whether it
     // came to hold. The Qt event loop does not run meanwhile.
     bool dispatchUntil(const std::function<bool()>& done, int timeoutMs);
+    // Reads and dispatches the events that have arrived, without waiting: the event loop
+    // may not have run since the compositor sent them.
+    void dispatchArrived();
     // Whether the compositor ended the connection or raised a protocol error.
     bool broken() const;
 
@@ -60,6 +63,8 @@ private:
     WaylandConnection(wl_display* display, wl_registry* registry, const Globals& globals);
     // Reads what the socket holds and dispatches it.
     void readEvents();
+    // One read of the socket, waiting at most timeoutMs, and the dispatch of what came.
+    bool readAndDispatch(qint64 timeoutMs);
     void reportBroken();
 
     wl_display* m_display;

@@ -1,0 +1,81 @@
+#include "WaylandTestDesk.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <functional>
+
+namespace wdesk {
+
+namespace {
+
+// The first node of sway's tree that matches, depth first; an empty object for none.
+QJsonObject findNode(const QJsonObject& node,
+                     const std::function<bool(const QJsonObject&)>& wanted) {
+    if (wanted(node))
+        return node;
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue child : node.value(QLatin1String(children)).toArray())
+            if (QJsonObject found = findNode(child.toObject(), wanted); !found.isEmpty())
+                return found;
+    return {};
+}
+
+QJsonObject tree() {
+    return QJsonDocument::fromJson(swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}))
+        .object();
+}
+
+} // namespace
+
+QByteArray swaymsg(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("swaymsg"), arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        qWarning("swaymsg %s: %s", qPrintable(arguments.join(u' ')),
+                 process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+QString focusedTitle() {
+    return findNode(tree(),
+                    [](const QJsonObject& node) {
+                        return node.value(QLatin1String("focused")).toBool();
+                    })
+        .value(QLatin1String("name"))
+        .toString();
+}
+
+void focus(const QString& title) {
+    swaymsg({QStringLiteral("[title=\"^%1$\"] focus").arg(title)});
+}
+
+Foot::Foot(const QString& title, const QString& command) : m_title(title) {
+    m_process.start(QStringLiteral("foot"), {QStringLiteral("-T"), title, QStringLiteral("sh"),
+                                             QStringLiteral("-c"), command});
+    m_process.waitForStarted();
+}
+
+Foot::~Foot() {
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool Foot::waitUntilShown() const {
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const bool shown = !findNode(tree(), [this](const QJsonObject& node) {
+                                return node.value(QLatin1String("name")).toString() == m_title &&
+                                       node.contains(QLatin1String("app_id"));
+                            }).isEmpty();
+        if (shown)
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+} // namespace wdesk

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// Helpers for tests in a sway session (scripts/with-wayland): swaymsg as the user and
+// foot terminals as other programs' windows.
+namespace wdesk {
+
+// Runs swaymsg with arguments to its end; its output.
+QByteArray swaymsg(const QStringList& arguments);
+
+// The title of the window sway has focused, empty when none.
+QString focusedTitle();
+
+// Focuses the window with exactly that title, as the user would.
+void focus(const QString& title);
+
+// A foot terminal with a title running command, ended (killed) with the object.
+class Foot {
+public:
+    explicit Foot(const QString& title, const QString& command = QStringLiteral("sleep 600"));
+    ~Foot();
+    Foot(const Foot&) = delete;
+    Foot& operator=(const Foot&) = delete;
+
+    // Until sway shows it; false after 10 s.
+    bool waitUntilShown() const;
+
+private:
+    QProcess m_process;
+    QString m_title;
+};
+
+} // namespace wdesk

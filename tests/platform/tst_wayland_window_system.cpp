@@ -1,0 +1,263 @@
+#include "WaylandTestDesk.h"
+#include "catalogue/MacroCatalogue.h"
+#include "platform/fake/FakeDialogs.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandWindowSystem.h"
+#include "runtime/ScriptFixture.h"
+#include "runtime/WindowTriggerPoll.h"
+#include "support/CountingWindows.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace quillet;
+using platform::TopLevelWindow;
+using platform::WaylandConnection;
+using platform::WaylandWindowSystem;
+using platform::WindowId;
+using wdesk::Foot;
+
+namespace {
+
+std::optional<TopLevelWindow> listed(WaylandWindowSystem& windows, WindowId id) {
+    for (const auto& window : windows.topLevelWindows())
+        if (window.id == id)
+            return window;
+    return std::nullopt;
+}
+
+qsizetype placeOf(WaylandWindowSystem& windows, WindowId id) {
+    const auto list = windows.topLevelWindows();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].id == id)
+            return i;
+    return -1;
+}
+
+// A window system of a connection of its own, as another process of the program has.
+struct OtherProcess {
+    OtherProcess() : connection(WaylandConnection::open(nullptr)) {
+        if (!connection)
+            qFatal("no second connection to the compositor");
+        windows = std::make_unique<WaylandWindowSystem>(*connection);
+    }
+    std::unique_ptr<WaylandConnection> connection;
+    std::unique_ptr<WaylandWindowSystem> windows;
+};
+
+} // namespace
+
+class TestWaylandWindowSystem : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reachableNamesWhatIsWrong();
+    void listsAWindowOnceItsTitleIsKnown_data();
+    void listsAWindowOnceItsTitleIsKnown();
+    void seesTitleChanges();
+    void aWindowOpenedAgainIsAnotherWindow();
+    void followsAndGivesTheFocus();
+    void oneProcessOfTheSessionHoldsTheTriggerWatch();
+    void triggersFireOncePerWindow();
+    void scriptFocusesAWindow();
+    void scriptWaitEndsWhenTheWindowAppears();
+
+private:
+    std::unique_ptr<WaylandConnection> m_connection;
+    std::unique_ptr<WaylandWindowSystem> m_windows;
+};
+
+void TestWaylandWindowSystem::initTestCase() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        QSKIP("no Wayland session: run under scripts/with-wayland");
+    QString error;
+    m_connection = WaylandConnection::open(&error);
+    QVERIFY2(m_connection, qPrintable(error));
+    m_windows = std::make_unique<WaylandWindowSystem>(*m_connection);
+}
+
+void TestWaylandWindowSystem::reachableNamesWhatIsWrong() {
+    QString why;
+    QVERIFY2(WaylandConnection::reachable(&why), qPrintable(why));
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "no-such-display");
+    const bool reached = WaylandConnection::reachable(&why);
+    qputenv("WAYLAND_DISPLAY", display);
+    QVERIFY(!reached);
+    QVERIFY2(why.contains(QStringLiteral("\"no-such-display\" cannot be reached")),
+             qPrintable(why));
+}
+
+void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("ASCII") << QStringLiteral("Plain Title");
+    QTest::newRow("non-ASCII") << QStringLiteral("Grüße ✓ 中文");
+}
+
+// sway announces a window before its title; no window is listed with an empty title on
+// the way.
+void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown() {
+    QFETCH(QString, title);
+    QCOMPARE(m_windows->findWindowByTitle(title), WindowId(0));
+    Foot foot(title);
+    QVERIFY(foot.waitUntilShown());
+    QTRY_VERIFY(m_windows->findWindowByTitle(title) != 0);
+    const WindowId id = m_windows->findWindowByTitle(title);
+    QVERIFY(listed(*m_windows, id)->visible);
+    QVERIFY(m_windows->isWindowVisible(id));
+    for (const auto& window : m_windows->topLevelWindows())
+        QVERIFY(!window.title.isEmpty());
+}
+
+void TestWaylandWindowSystem::seesTitleChanges() {
+    Foot foot(QStringLiteral("Before Change"),
+              QStringLiteral("sleep 1; printf '\\033]2;After Change\\007'; sleep 600"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Before Change")) != 0,
+                             10000);
+    const WindowId id = m_windows->findWindowByTitle(QStringLiteral("Before Change"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("After Change")), id,
+                              10000);
+    QCOMPARE(m_windows->findWindowByTitle(QStringLiteral("Before Change")), WindowId(0));
+    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("After Change"));
+}
+
+void TestWaylandWindowSystem::aWindowOpenedAgainIsAnotherWindow() {
+    auto first = std::make_unique<Foot>(QStringLiteral("Opened Again"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Opened Again")) != 0,
+                             10000);
+    const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("Opened Again"));
+    first.reset();
+    QTRY_COMPARE(m_windows->findWindowByTitle(QStringLiteral("Opened Again")), WindowId(0));
+    QVERIFY(!m_windows->isWindowVisible(firstId));
+    QVERIFY(!listed(*m_windows, firstId));
+
+    Foot second(QStringLiteral("Opened Again"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Opened Again")) != 0,
+                             10000);
+    const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Opened Again"));
+    QVERIFY(secondId != firstId);
+    QVERIFY(!m_windows->isWindowVisible(firstId)); // the closed window stays closed
+    QVERIFY(m_windows->isWindowVisible(secondId));
+}
+
+void TestWaylandWindowSystem::followsAndGivesTheFocus() {
+    Foot first(QStringLiteral("First Window"));
+    Foot second(QStringLiteral("Second Window"));
+    QVERIFY(first.waitUntilShown() && second.waitUntilShown());
+    QTRY_VERIFY(m_windows->findWindowByTitle(QStringLiteral("First Window")) != 0 &&
+                m_windows->findWindowByTitle(QStringLiteral("Second Window")) != 0);
+    const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
+    const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
+
+    wdesk::focus(QStringLiteral("Second Window"));
+    QTRY_COMPARE(m_windows->foregroundWindow(), secondId);
+    QVERIFY(placeOf(*m_windows, secondId) < placeOf(*m_windows, firstId));
+
+    m_windows->setForegroundWindow(firstId);
+    QCOMPARE(m_windows->foregroundWindow(), firstId); // already on return
+    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("First Window"));
+    QVERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
+
+    m_windows->setForegroundWindow(0); // nothing happens
+    m_windows->setForegroundWindow(secondId + 1000);
+    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("First Window"));
+}
+
+void TestWaylandWindowSystem::oneProcessOfTheSessionHoldsTheTriggerWatch() {
+    // A process that holds the watch and is then killed outright.
+    QProcess killed;
+    killed.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9>\"$0\"; flock 9; echo held; exec sleep 600"),
+                  WaylandWindowSystem::triggerWatchFile()});
+    QVERIFY(killed.waitForReadyRead(10000));
+    QCOMPARE(killed.readAllStandardOutput(), QByteArray("held\n"));
+    OtherProcess other;
+    QVERIFY(!m_windows->claimTriggerWatch());
+    QVERIFY(!other.windows->claimTriggerWatch());
+    killed.kill();
+    killed.waitForFinished();
+
+    QVERIFY(other.windows->claimTriggerWatch());
+    QVERIFY(other.windows->claimTriggerWatch()); // held, not taken twice
+    QVERIFY(!m_windows->claimTriggerWatch());
+    other.windows.reset(); // its process ends
+    QVERIFY(m_windows->claimTriggerWatch());
+}
+
+// Windows that appear, change their title to the trigger's, close and appear again: the
+// macro runs once for each window.
+void TestWaylandWindowSystem::triggersFireOncePerWindow() {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("macros.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nEntries=1\n[Macro1]\nName=m1\nTrigger=trigger me\n");
+    file.close();
+    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
+    platform::FakeDialogs dialogs;
+    QList<WindowId> runs;
+    runtime::WindowTriggerPoll poll(catalogue, *m_windows, dialogs, [&](int n) {
+        QCOMPARE(n, 1);
+        // The window it runs for is recorded before it runs.
+        runs.append(catalogue.readRecord(1, QStringLiteral("FoundHandle"), {})
+                        .split(u',')
+                        .last()
+                        .toULongLong());
+    });
+    poll.start();
+
+    auto first = std::make_unique<Foot>(QStringLiteral("Trigger Me"));
+    QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, 10000);
+    Foot renamed(QStringLiteral("Some Title"),
+                 QStringLiteral("sleep 1; printf '\\033]2;Trigger Me\\007'; sleep 600"));
+    // Only the first window of that title in the list is looked at: the newer one, once
+    // it has the focus.
+    QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 2, 10000);
+    first.reset();
+    Foot again(QStringLiteral("Trigger Me"));
+    QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 3, 10000);
+    QTest::qWait(1000); // ticks go on; none runs the macro again
+    QCOMPARE(runs.size(), 3);
+    QCOMPARE(QSet<WindowId>(runs.begin(), runs.end()).size(), 3);
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
+void TestWaylandWindowSystem::scriptFocusesAWindow() {
+    Foot target(QStringLiteral("Focus Target"));
+    Foot other(QStringLiteral("Other Window"));
+    QVERIFY(target.waitUntilShown() && other.waitUntilShown());
+    wdesk::focus(QStringLiteral("Other Window"));
+    QTRY_COMPARE(wdesk::focusedTitle(), QStringLiteral("Other Window"));
+    QTRY_VERIFY(m_windows->foregroundWindow() ==
+                m_windows->findWindowByTitle(QStringLiteral("Other Window")));
+
+    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
+    QCOMPARE(fixture.runScript("<<FOCUS:Focus Target>>typed"), QString());
+    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("Focus Target"));
+    QCOMPARE(fixture.typed(), QStringLiteral("typed"));
+    // The exact title only.
+    QCOMPARE(fixture.runScript("<<FOCUS:other window>>"), QString());
+    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("Focus Target"));
+}
+
+void TestWaylandWindowSystem::scriptWaitEndsWhenTheWindowAppears() {
+    testing::CountingWindows windows(*m_windows);
+    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, &windows);
+    std::unique_ptr<Foot> late;
+    QTimer::singleShot(1500,
+                       [&late] { late = std::make_unique<Foot>(QStringLiteral("Late Window")); });
+    // Any letter case and blanks around it, as window searches take titles.
+    QCOMPARE(fixture.runScript("<<LOOKFOR: late WINDOW ~~SECS:30>>"), QString());
+    QVERIFY(late);
+    QVERIFY(m_windows->findWindowByTitle(QStringLiteral("Late Window")) != 0);
+    QVERIFY2(windows.enumerations < 30, "the wait went on after the window had appeared");
+}
+
+QTEST_MAIN(TestWaylandWindowSystem)
+#include "tst_wayland_window_system.moc"
