@@ -5,11 +5,15 @@
 #include "platform/wayland/WaylandLog.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
@@ -19,6 +23,8 @@ namespace quillet::platform {
 namespace {
 
 constexpr std::uint16_t kNoKey = 0xFFFF;
+// How many key events may go at once before the pace holds them back.
+constexpr int kEventBurst = 64;
 // How long a write waits for the compositor to read what it was sent before.
 constexpr int kFlushWaitMs = 5000;
 
@@ -72,6 +78,7 @@ void WaylandKeyboard::sendKeymap() {
     zwp_virtual_keyboard_v1_keymap(m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
                                    static_cast<std::uint32_t>(text.size() + 1));
     close(fd);
+    m_lastKeymap = std::chrono::steady_clock::now();
     ++m_keymapChanges;
     qCDebug(wayland::lcWayland, "keymap %d sent, %zu bytes", m_keymapChanges, text.size());
     // A new keymap starts from no modifiers.
@@ -92,6 +99,7 @@ void WaylandKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::u
     if (keycode == 0)
         return; // a key the keymap does not have is not pressed
     const bool up = (flags & KeyEventKeyUp) != 0;
+    keepPace();
     const auto time = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - m_start);
     zwp_virtual_keyboard_v1_key(m_keyboard, static_cast<std::uint32_t>(time.count()),
@@ -119,6 +127,20 @@ void WaylandKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::u
         flush();
 }
 
+void WaylandKeyboard::keepPace() {
+    using namespace std::chrono;
+    constexpr auto spacing =
+        duration_cast<steady_clock::duration>(seconds(1)) / MaxKeyEventsPerSecond;
+    const auto now = steady_clock::now();
+    // Time not used for events counts for a few events at most.
+    m_nextEventAt = std::max(m_nextEventAt, now - spacing * kEventBurst);
+    if (m_nextEventAt > now) {
+        flush(); // what is held back is on its way meanwhile
+        std::this_thread::sleep_until(m_nextEventAt);
+    }
+    m_nextEventAt += spacing;
+}
+
 void WaylandKeyboard::flush() {
     wl_display* display = m_connection.display();
     while (wl_display_flush(display) < 0 && errno == EAGAIN) {
@@ -131,18 +153,28 @@ void WaylandKeyboard::flush() {
 
 std::uint16_t WaylandKeyboard::keyForCharacter(char32_t ch) {
     m_hint.advance(ch);
-    if (const std::uint16_t key = m_keymap.keyForCharacter(ch))
-        return key;
-    if (!m_keymap.needsCharacterKey(ch))
-        return kNoKey;
-    // ch and what the text still needs, in one change of the keymap.
-    const std::vector<char32_t> wanted =
-        m_hint.charactersToBind(ch, static_cast<std::size_t>(m_keymap.capacity()),
-                                [this](char32_t next) { return m_keymap.needsCharacterKey(next); });
-    if (m_keymap.bind(wanted))
+    for (;;) {
+        if (const std::uint16_t key = m_keymap.keyForCharacter(ch))
+            return key;
+        if (!m_keymap.needsCharacterKey(ch))
+            return kNoKey;
+        const auto now = std::chrono::steady_clock::now();
+        if (const auto due = m_lastKeymap + KeymapChangeInterval; now < due) {
+            // Meanwhile other macros may type, and change the keymap, too.
+            QEventLoop loop;
+            QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(due - now), &loop,
+                               &QEventLoop::quit);
+            loop.exec();
+            continue;
+        }
+        // ch and what the text still needs, in one change of the keymap.
+        const std::vector<char32_t> wanted = m_hint.charactersToBind(
+            ch, static_cast<std::size_t>(m_keymap.capacity()),
+            [this](char32_t next) { return m_keymap.needsCharacterKey(next); });
+        if (!m_keymap.bind(wanted))
+            return kNoKey;
         sendKeymap();
-    const std::uint16_t key = m_keymap.keyForCharacter(ch);
-    return key != 0 ? key : kNoKey;
+    }
 }
 
 void WaylandKeyboard::prepareToType(std::u32string_view text) {

@@ -31,6 +31,9 @@ class WaylandConnection;
 // ones this keyboard holds.
 class WaylandKeyboard : public Keyboard {
 public:
+    static constexpr std::chrono::milliseconds KeymapChangeInterval{100};
+    static constexpr int MaxKeyEventsPerSecond = 12000;
+
     explicit WaylandKeyboard(WaylandConnection& connection);
     ~WaylandKeyboard() override;
     WaylandKeyboard(const WaylandKeyboard&) = delete;
@@ -38,6 +41,8 @@ public:
 
     // A key's events are written to the compositor with its release.
     void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+    // A character that needs a change of the keymap sooner than the last change allows
+    // waits, handling events, until it may be made.
     std::uint16_t keyForCharacter(char32_t ch) override;
     void prepareToType(std::u32string_view text) override;
     // The evdev code of the key: the scan code of set 1 for the keys it has.
@@ -47,12 +52,15 @@ public:
     bool anyKeyDown() override;
     QString keyName(std::uint8_t virtualKey) override;
 
+    // How many characters that no key of the layout types can have keys at once.
+    int capacity() const { return m_keymap.capacity(); }
     // How many keymaps this keyboard has given the compositor, the first one included.
     int keymapChanges() const { return m_keymapChanges; }
 
 private:
     void sendKeymap();
     void sendModifiers();
+    void keepPace();
     bool held(unsigned keycode) const;
     // Writes the requests made so far, waiting while the compositor is behind.
     void flush();
@@ -65,6 +73,9 @@ private:
     std::uint32_t m_modifiers = 0;
     int m_keymapChanges = 0;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_lastKeymap{};
+    // When the next key event may go: MaxKeyEventsPerSecond apart, a few at once.
+    std::chrono::steady_clock::time_point m_nextEventAt{};
 };
 
 } // namespace quillet::platform
