@@ -116,7 +116,8 @@ void QuilletApp::createListWindow() {
 
 void QuilletApp::createTrayHost() {
     m_quillet = std::make_unique<TQuillet>(m_catalogue, m_platform.shell, m_platform.dialogs,
-                                           m_commandLine, *m_frmMain, m_help, m_hooks.terminate);
+                                           m_platform.placesWindows, m_commandLine, *m_frmMain,
+                                           m_help, m_hooks.terminate);
 }
 
 void QuilletApp::createAuthoringWindows() {

@@ -25,11 +25,11 @@ QScreen* screenOf(const QWidget& window) {
 } // namespace
 
 TQuillet::TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-                   platform::Dialogs& dialogs, CommandLine& commandLine,
+                   platform::Dialogs& dialogs, bool placesWindows, CommandLine& commandLine,
                    listwin::TfrmMain& listWindow, HelpPages help, std::function<void()> terminate,
                    QWidget* parent)
     : QWidget(parent, Qt::Tool), m_catalogue(catalogue), m_commandLine(commandLine),
-      m_listWindow(listWindow),
+      m_listWindow(listWindow), m_placesWindows(placesWindows),
       m_logic(catalogue, shell, dialogs, std::move(help),
               TrayActions{[this](bool activate) { openListWindow(activate); },
                           [this] { listwin::callIfSet(m_listWindow.actions().printMacroList); },
@@ -108,6 +108,11 @@ void TQuillet::playbackTimerTimer() {
 void TQuillet::setPosition() {
     const std::optional<QRect> bounds =
         savedListPosition(m_catalogue.file(), screenOf(m_listWindow)->geometry().height());
+    if (!m_placesWindows) {
+        if (bounds)
+            m_listWindow.resize(bounds->size());
+        return;
+    }
     if (!bounds) {
         centreListWindow();
         return;
@@ -122,7 +127,12 @@ void TQuillet::setPosition() {
 }
 
 void TQuillet::savePosition() {
-    saveListPosition(m_catalogue.file(), QRect(m_listWindow.pos(), m_listWindow.size()));
+    // A place the program did not choose is not kept: the saved one stays for a desktop
+    // where it counts.
+    if (m_placesWindows)
+        saveListPosition(m_catalogue.file(), QRect(m_listWindow.pos(), m_listWindow.size()));
+    else
+        saveListSize(m_catalogue.file(), m_listWindow.size());
 }
 
 void TQuillet::centreListWindow() {

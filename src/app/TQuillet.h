@@ -23,10 +23,12 @@ class CommandLine;
 class TQuillet : public QWidget {
     Q_OBJECT
 public:
-    // terminate ends the event loop without asking the windows to close.
+    // terminate ends the event loop without asking the windows to close. Without
+    // placesWindows the list window's place is left to the desktop: only its size is kept.
     TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
-             platform::Dialogs& dialogs, CommandLine& commandLine, listwin::TfrmMain& listWindow,
-             HelpPages help, std::function<void()> terminate, QWidget* parent = nullptr);
+             platform::Dialogs& dialogs, bool placesWindows, CommandLine& commandLine,
+             listwin::TfrmMain& listWindow, HelpPages help, std::function<void()> terminate,
+             QWidget* parent = nullptr);
     ~TQuillet() override;
 
     TrayLogic& logic() { return m_logic; }
@@ -56,6 +58,7 @@ private:
     catalogue::MacroCatalogue& m_catalogue;
     CommandLine& m_commandLine;
     listwin::TfrmMain& m_listWindow;
+    bool m_placesWindows;
     TrayLogic m_logic;
     QMenu* m_popupMenu = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;

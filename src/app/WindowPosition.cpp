@@ -9,6 +9,11 @@ namespace {
 // The Width read when none was saved: the window is centred.
 constexpr int kNoWidth = 10000;
 constexpr int kDefaultHeight = 343;
+
+void writeSize(catalogue::ProfileFile& file, const QSize& size) {
+    file.writeInt(catalogue::sections::Position, catalogue::keys::Width, size.width());
+    file.writeInt(catalogue::sections::Position, catalogue::keys::Height, size.height());
+}
 } // namespace
 
 std::optional<QRect> savedListPosition(catalogue::ProfileFile& file, int screenHeight) {
@@ -27,10 +32,15 @@ std::optional<QRect> savedListPosition(catalogue::ProfileFile& file, int screenH
 
 void saveListPosition(catalogue::ProfileFile& file, const QRect& bounds) {
     catalogue::ProfileFile::Batch batch(file);
-    file.writeInt(catalogue::sections::Position, catalogue::keys::Width, bounds.width());
-    file.writeInt(catalogue::sections::Position, catalogue::keys::Height, bounds.height());
+    writeSize(file, bounds.size());
     file.writeInt(catalogue::sections::Position, catalogue::keys::Top, bounds.top());
     file.writeInt(catalogue::sections::Position, catalogue::keys::Left, bounds.left());
+    batch.commit();
+}
+
+void saveListSize(catalogue::ProfileFile& file, const QSize& size) {
+    catalogue::ProfileFile::Batch batch(file);
+    writeSize(file, size);
     batch.commit();
 }
 

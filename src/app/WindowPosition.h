@@ -21,5 +21,7 @@ std::optional<QRect> savedListPosition(catalogue::ProfileFile& file, int screenH
 // Writes Width, Height, Top and Left in one replacement of the file; raises as the file's
 // writes do.
 void saveListPosition(catalogue::ProfileFile& file, const QRect& bounds);
+// The same for Width and Height only.
+void saveListSize(catalogue::ProfileFile& file, const QSize& size);
 
 } // namespace quillet::app

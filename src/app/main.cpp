@@ -6,6 +6,7 @@
 #include "app/QuilletApplication.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/FileAccess.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
 #include <QDir>
@@ -23,16 +24,25 @@ namespace {
 // reached is the one.
 struct BackEnd {
     const char* desktop; // as the user knows it: "Quillet runs on <desktop>"
-    const char* display; // "the <display> display went away"
     const char* qtPlatform;
+    // The environment variable a session of this desktop sets: a session that has it but
+    // cannot be used is named to the user even when another back end runs instead.
+    const char* sessionVariable;
     // Asked before Qt starts, since Qt ends the process without a word when it finds no
     // display; why tells the user what is missing.
     bool (*reachable)(QString* why);
     std::unique_ptr<platform::Desktop> (*open)(QString* error);
 };
 
+// A Wayland session usually offers Xwayland too, which would serve only X programs: the
+// Wayland back end comes first.
 const BackEnd backEnds[] = {
-    {"an X11 desktop", "X", "xcb", &platform::X11Desktop::reachable,
+    {"a Wayland desktop built on wlroots", "wayland", "WAYLAND_DISPLAY",
+     &platform::WaylandDesktop::reachable,
+     [](QString* error) -> std::unique_ptr<platform::Desktop> {
+         return platform::WaylandDesktop::open(error);
+     }},
+    {"an X11 desktop", "xcb", "DISPLAY", &platform::X11Desktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::X11Desktop::open({}, error);
      }},
@@ -42,12 +52,23 @@ const BackEnd backEnds[] = {
 const BackEnd* reachableBackEnd() {
     QStringList reasons;
     QStringList desktops;
+    QStringList sessionsLeft; // why sessions of the user's own cannot be used
     for (const BackEnd& backEnd : backEnds) {
         QString why;
-        if (backEnd.reachable(&why))
+        if (backEnd.reachable(&why)) {
+            for (const QString& reason : sessionsLeft)
+                std::fprintf(stderr, "quillet: %s\n", qPrintable(reason));
+            if (!sessionsLeft.isEmpty())
+                std::fprintf(stderr,
+                             "quillet: Quillet runs as on %s instead, and reaches only "
+                             "the programs of that display.\n",
+                             backEnd.desktop);
             return &backEnd;
+        }
         reasons.append(why);
         desktops.append(QString::fromLatin1(backEnd.desktop));
+        if (!qEnvironmentVariableIsEmpty(backEnd.sessionVariable))
+            sessionsLeft.append(why);
     }
     for (const QString& why : reasons)
         std::fprintf(stderr, "quillet: %s\n", qPrintable(why));
@@ -97,10 +118,11 @@ int main(int argc, char** argv) {
     app::MessageBoxes dialogs;
     application.setErrorDialogs(&dialogs);
 
-    std::unique_ptr<platform::Desktop> desktop = backEnd->open(nullptr);
+    QString error;
+    std::unique_ptr<platform::Desktop> desktop = backEnd->open(&error);
     if (!desktop) {
-        std::fprintf(stderr, "quillet: the %s display went away while Quillet started.\n",
-                     backEnd->display);
+        std::fprintf(stderr, "quillet: Quillet cannot start on %s: %s\n", backEnd->desktop,
+                     qPrintable(error));
         return 1;
     }
 

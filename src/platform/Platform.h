@@ -21,6 +21,9 @@ struct Platform {
     Shell& shell;
     journal::JournalControl& journal;
     Dialogs& dialogs;
+    // Whether the program may place its own windows on the screen. Wayland leaves that to
+    // the compositor: saved window positions then restore the size only.
+    bool placesWindows = true;
 };
 
 } // namespace quillet::platform

@@ -40,6 +40,7 @@ public:
     int terminated = 0;
     int endedAtOnce = 0;
     bool trayAvailable = true;
+    bool placesWindows = true; // false: as on Wayland
     std::unique_ptr<quillet::app::QuilletApp> app;
 
     QString folder() const { return dir.path() + u'/'; }
@@ -73,7 +74,7 @@ public:
         hooks.trayAvailable = [this] { return trayAvailable; };
         app = std::make_unique<quillet::app::QuilletApp>(
             quillet::platform::Platform{fake.keyboard, fake.hotKeys, fake.windows, shell,
-                                        fake.journal, fake.dialogs},
+                                        fake.journal, fake.dialogs, placesWindows},
             folder(),
             quillet::app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()),
             hooks);

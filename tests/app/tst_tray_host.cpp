@@ -306,6 +306,25 @@ private slots:
         QCOMPARE(m_rig->listWindow().pos(), QPoint(120, 80));
     }
 
+    // Where the desktop places the program's windows (Wayland), the saved size is restored
+    // and kept, and the saved place is left as it was.
+    void withoutPlacingOnlyTheSizeIsRestoredAndSaved() {
+        m_rig->placesWindows = false;
+        startHidden("[Position]\nWidth=450\nHeight=300\nTop=100\nLeft=120\n");
+        auto& list = m_rig->listWindow();
+        list.move(7, 9);
+        m_rig->trayAction(QStringLiteral("Open1"))->trigger();
+        QCOMPARE(list.size(), QSize(450, 300));
+        QCOMPARE(list.pos(), QPoint(7, 9));
+        list.resize(460, 310);
+        list.move(30, 40);
+        m_rig->trayAction(QStringLiteral("mnuClose"))->trigger();
+        QCOMPARE(m_rig->read(QStringLiteral("Position"), QStringLiteral("Width")), "460");
+        QCOMPARE(m_rig->read(QStringLiteral("Position"), QStringLiteral("Height")), "310");
+        QCOMPARE(m_rig->read(QStringLiteral("Position"), QStringLiteral("Top")), "100");
+        QCOMPARE(m_rig->read(QStringLiteral("Position"), QStringLiteral("Left")), "120");
+    }
+
     void openingRestoresAMinimisedWindow() {
         startHidden();
         auto& list = m_rig->listWindow();

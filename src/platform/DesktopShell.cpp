@@ -1,4 +1,4 @@
-#include "platform/x11/DesktopShell.h"
+#include "platform/DesktopShell.h"
 
 #include <QDir>
 #include <QFileInfo>
