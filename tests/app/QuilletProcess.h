@@ -7,14 +7,15 @@
 #include <QTemporaryDir>
 
 // Starts the real program with its settings under configHome (as XDG_CONFIG_HOME); its
-// output goes to the test's.
+// output goes to the test's unless channels say otherwise.
 inline QProcess* startQuillet(const QString& configHome, const QStringList& arguments,
-                              QObject* parent) {
+                              QObject* parent,
+                              QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) {
     auto* process = new QProcess(parent);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
     process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProcessChannelMode(channels);
     process->start(QStringLiteral(QUILLET_BINARY), arguments);
     return process;
 }

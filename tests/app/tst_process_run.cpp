@@ -41,6 +41,35 @@ private slots:
         qInfo("started and ended in %lld ms", static_cast<long long>(clock.elapsed()));
     }
 
+    // A Wayland session whose compositor cannot serve the program (here none answers) is
+    // named once; the program then runs on the session's X display.
+    void runsOnXWhenTheWaylandSessionCannotServeIt() {
+        const QString marker = m_config.filePath(QStringLiteral("started through X"));
+        writeCatalogue("[Main]\nEntries=1\nFirstRun=0\n"
+                       "[Macro1]\nName=Make Marker\nType=1\nFileName=touch~~\"" +
+                       marker.toUtf8() + "\"~~\n");
+        const bool inWayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+        qputenv("WAYLAND_DISPLAY", "no-such-wayland-display");
+        QProcess* process = startQuillet(
+            m_config.path(), {QStringLiteral("/OPEN:Make Marker"), QStringLiteral("/CLOSE")}, this,
+            QProcess::SeparateChannels);
+        if (inWayland)
+            qputenv("WAYLAND_DISPLAY", wayland);
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+        QVERIFY(process->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
+        QVERIFY(process->waitForFinished(5000));
+        QCOMPARE(process->exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(process->readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral(
+                     "quillet: the Wayland display \"no-such-wayland-display\" cannot be reached")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("Quillet runs as on an X11 desktop instead")),
+                 qPrintable(said));
+    }
+
     void keepsRunningWithoutAFinish() {
         writeCatalogue("[Main]\nEntries=0\nFirstRun=0\n");
         QProcess* process = start({QStringLiteral("/OPEN:missing"), QStringLiteral("/CLOSE")});

@@ -5,7 +5,8 @@
 #include "platform/wayland/WaylandWindowSystem.h"
 #include "runtime/ScriptFixture.h"
 #include "runtime/WindowTriggerPoll.h"
-#include "support/CountingWindows.h"
+#include "runtime/WindowWaitScenario.h"
+#include "support/WindowLists.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,28 +17,14 @@
 #include <optional>
 
 using namespace quillet;
-using platform::TopLevelWindow;
 using platform::WaylandConnection;
 using platform::WaylandWindowSystem;
 using platform::WindowId;
+using testing::listed;
+using testing::placeOf;
 using wdesk::Foot;
 
 namespace {
-
-std::optional<TopLevelWindow> listed(WaylandWindowSystem& windows, WindowId id) {
-    for (const auto& window : windows.topLevelWindows())
-        if (window.id == id)
-            return window;
-    return std::nullopt;
-}
-
-qsizetype placeOf(WaylandWindowSystem& windows, WindowId id) {
-    const auto list = windows.topLevelWindows();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].id == id)
-            return i;
-    return -1;
-}
 
 // A window system of a connection of its own, as another process of the program has.
 struct OtherProcess {
@@ -247,16 +234,7 @@ void TestWaylandWindowSystem::scriptFocusesAWindow() {
 }
 
 void TestWaylandWindowSystem::scriptWaitEndsWhenTheWindowAppears() {
-    testing::CountingWindows windows(*m_windows);
-    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, &windows);
-    std::unique_ptr<Foot> late;
-    QTimer::singleShot(1500,
-                       [&late] { late = std::make_unique<Foot>(QStringLiteral("Late Window")); });
-    // Any letter case and blanks around it, as window searches take titles.
-    QCOMPARE(fixture.runScript("<<LOOKFOR: late WINDOW ~~SECS:30>>"), QString());
-    QVERIFY(late);
-    QVERIFY(m_windows->findWindowByTitle(QStringLiteral("Late Window")) != 0);
-    QVERIFY2(windows.enumerations < 30, "the wait went on after the window had appeared");
+    testing::waitEndsWhenTheWindowAppears<Foot>(*m_windows);
 }
 
 QTEST_MAIN(TestWaylandWindowSystem)

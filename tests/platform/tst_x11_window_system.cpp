@@ -3,7 +3,8 @@
 #include "platform/x11/X11Keyboard.h"
 #include "platform/x11/X11WindowSystem.h"
 #include "runtime/ScriptFixture.h"
-#include "support/CountingWindows.h"
+#include "runtime/WindowWaitScenario.h"
+#include "support/WindowLists.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +22,8 @@ using desk::Xterm;
 using platform::TopLevelWindow;
 using platform::WindowId;
 using platform::X11WindowSystem;
+using testing::listed;
+using testing::placeOf;
 
 namespace {
 
@@ -52,27 +55,12 @@ private:
     Window m_window;
 };
 
-std::optional<TopLevelWindow> listed(X11WindowSystem& windows, WindowId id) {
-    for (const auto& window : windows.topLevelWindows())
-        if (window.id == id)
-            return window;
-    return std::nullopt;
-}
-
 // The listed window of an X id.
 std::optional<TopLevelWindow> listedX(X11WindowSystem& windows, Window xId) {
     for (const auto& window : windows.topLevelWindows())
         if (X11WindowSystem::xWindowOf(window.id) == xId)
             return window;
     return std::nullopt;
-}
-
-qsizetype placeOf(X11WindowSystem& windows, WindowId id) {
-    const auto list = windows.topLevelWindows();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].id == id)
-            return i;
-    return -1;
 }
 
 } // namespace
@@ -288,16 +276,7 @@ void TestX11WindowSystem::scriptFocusesAWindowAndTypesIntoIt() {
 }
 
 void TestX11WindowSystem::scriptWaitEndsWhenTheWindowAppears() {
-    testing::CountingWindows windows(*m_windows);
-    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, &windows);
-    std::unique_ptr<Xterm> late;
-    QTimer::singleShot(1500,
-                       [&late] { late = std::make_unique<Xterm>(QStringLiteral("Late Window")); });
-    // Any letter case and blanks around it, as window searches take titles.
-    QCOMPARE(fixture.runScript("<<LOOKFOR: late WINDOW ~~SECS:30>>"), QString());
-    QVERIFY(late);
-    QVERIFY(m_windows->findWindowByTitle(QStringLiteral("Late Window")) != 0);
-    QVERIFY2(windows.enumerations < 30, "the wait went on after the window had appeared");
+    testing::waitEndsWhenTheWindowAppears<Xterm>(*m_windows);
 }
 
 QTEST_MAIN(TestX11WindowSystem)

@@ -116,11 +116,12 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(QString* error) {
     wl_display* display = connectDisplay(error);
     if (!display)
         return nullptr;
-    Globals globals;
+    // The registry's listener keeps its data for as long as the connection lives.
+    auto globals = std::make_unique<Globals>();
     wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &Globals::listener, &globals);
+    wl_registry_add_listener(registry, &Globals::listener, globals.get());
     QString missing = wl_display_roundtrip(display) >= 0
-                          ? globals.missing()
+                          ? globals->missing()
                           : QStringLiteral("the Wayland compositor ended the connection.");
     if (!missing.isEmpty()) {
         if (error)
@@ -129,21 +130,23 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(QString* error) {
         wl_display_disconnect(display);
         return nullptr;
     }
-    return std::unique_ptr<WaylandConnection>(new WaylandConnection(display, registry, globals));
+    return std::unique_ptr<WaylandConnection>(
+        new WaylandConnection(display, registry, std::move(globals)));
 }
 
 WaylandConnection::WaylandConnection(wl_display* display, wl_registry* registry,
-                                     const Globals& globals)
-    : m_display(display), m_registry(registry),
+                                     std::unique_ptr<Globals> globals)
+    : m_display(display), m_registry(registry), m_globals(std::move(globals)),
       m_notifier(
           std::make_unique<QSocketNotifier>(wl_display_get_fd(display), QSocketNotifier::Read)) {
-    m_seat = static_cast<wl_seat*>(wl_registry_bind(m_registry, globals.seat, &wl_seat_interface,
-                                                    std::min(globals.seatVersion, kSeatVersion)));
+    m_seat =
+        static_cast<wl_seat*>(wl_registry_bind(m_registry, m_globals->seat, &wl_seat_interface,
+                                               std::min(m_globals->seatVersion, kSeatVersion)));
     m_toplevelManager = static_cast<zwlr_foreign_toplevel_manager_v1*>(wl_registry_bind(
-        m_registry, globals.toplevelManager, &zwlr_foreign_toplevel_manager_v1_interface,
-        std::min(globals.toplevelManagerVersion, kToplevelManagerVersion)));
+        m_registry, m_globals->toplevelManager, &zwlr_foreign_toplevel_manager_v1_interface,
+        std::min(m_globals->toplevelManagerVersion, kToplevelManagerVersion)));
     m_virtualKeyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(wl_registry_bind(
-        m_registry, globals.virtualKeyboardManager, &zwp_virtual_keyboard_manager_v1_interface,
+        m_registry, m_globals->virtualKeyboardManager, &zwp_virtual_keyboard_manager_v1_interface,
         kVirtualKeyboardManagerVersion));
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())

@@ -60,7 +60,7 @@ public:
 
 private:
     struct Globals;
-    WaylandConnection(wl_display* display, wl_registry* registry, const Globals& globals);
+    WaylandConnection(wl_display* display, wl_registry* registry, std::unique_ptr<Globals> globals);
     // Reads what the socket holds and dispatches it.
     void readEvents();
     // One read of the socket, waiting at most timeoutMs, and the dispatch of what came.
@@ -69,6 +69,7 @@ private:
 
     wl_display* m_display;
     wl_registry* m_registry;
+    std::unique_ptr<Globals> m_globals; // the registry listener's data
     wl_seat* m_seat = nullptr;
     zwlr_foreign_toplevel_manager_v1* m_toplevelManager = nullptr;
     zwp_virtual_keyboard_manager_v1* m_virtualKeyboardManager = nullptr;
