@@ -74,6 +74,8 @@ public:
                 QTest::qWait(20);
         return true;
     }
+    void stop() { m_foot.stop(); }
+    void resume() { m_foot.resume(); }
     QByteArray received() const {
         QFile file(m_file);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -96,6 +98,7 @@ private slots:
     void typesIntoFoot_data();
     void typesIntoFoot();
     void longMixedTextArrivesWhole();
+    void stoppedWitnessReadsEveryCharacter();
     void nothingLostWhenTextsTakeTurns();
     void nothingLostAfterKeymapChanges();
     void anotherKeyboardsModifiersDoNotMix();
@@ -218,6 +221,17 @@ void TestWaylandKeyboard::typesIntoFoot() {
 void TestWaylandKeyboard::longMixedTextArrivesWhole() {
     const QString text = mixedText(4000);
     const QByteArray expected = text.toUtf8();
+    const QByteArray received = typeAndReceive(text, true, expected.size());
+    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+}
+
+// A program that stands still while a text is typed reads it all once it goes on: the
+// compositor holds the events of a text of this length for it.
+void TestWaylandKeyboard::stoppedWitnessReadsEveryCharacter() {
+    const QString text = mixedText(600);
+    const QByteArray expected = text.toUtf8();
+    m_foot->stop();
+    QTimer::singleShot(2000, this, [this] { m_foot->resume(); });
     const QByteArray received = typeAndReceive(text, true, expected.size());
     QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
 }
