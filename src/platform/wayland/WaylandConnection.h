@@ -33,6 +33,9 @@ public:
     // Whether the compositor can be reached and offers every protocol, asked before Qt
     // starts; why names what is missing and what cannot work without it.
     static bool reachable(QString* why);
+    // What the user is told when the compositor lacks some of the globals: which, and
+    // what cannot work without them; empty when it has them all.
+    static QString missingProtocols(bool seat, bool toplevelManager, bool virtualKeyboardManager);
     ~WaylandConnection() override;
     WaylandConnection(const WaylandConnection&) = delete;
     WaylandConnection& operator=(const WaylandConnection&) = delete;
