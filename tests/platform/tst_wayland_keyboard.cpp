@@ -2,6 +2,7 @@
 #include "keys/SendKey.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "support/TypedText.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -14,45 +15,10 @@
 
 using namespace quillet;
 using platform::WaylandKeyboard;
+using testing::firstDifference;
+using testing::mixedText;
 
 namespace {
-
-// Text over ASCII, Latin-1, signs no US key has, CJK characters and emoji.
-QString mixedText(int length) {
-    QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                      "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
-                                      "éüßÄÖ€✓→");
-    for (char16_t cjk = 0x4E00; cjk < 0x4E00 + 8; ++cjk)
-        alphabet += QChar(cjk);
-    const QString emoji = QStringLiteral("😀🎉");
-    QString text;
-    quint32 seed = 12345;
-    for (int i = 0; i < length; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int pick = int((seed >> 8) % 1000);
-        // Mostly ASCII, as real text is.
-        if (pick < 800)
-            text += alphabet[pick % 95];
-        else if (pick < 990)
-            text += alphabet[95 + pick % (alphabet.size() - 95)];
-        else
-            text += emoji.mid(2 * (pick % 2), 2);
-    }
-    return text;
-}
-
-// Where two texts part, with some context, for a failure message.
-QString firstDifference(const QByteArray& received, const QByteArray& expected) {
-    qsizetype at = 0;
-    while (at < received.size() && at < expected.size() && received[at] == expected[at])
-        ++at;
-    const qsizetype from = std::max<qsizetype>(0, at - 12);
-    return QStringLiteral("%1 of %2 bytes received; they part at byte %3: \"%4\" instead of \"%5\"")
-        .arg(received.size())
-        .arg(expected.size())
-        .arg(at)
-        .arg(QString::fromUtf8(received.mid(from, 40)), QString::fromUtf8(expected.mid(from, 40)));
-}
 
 // A foot terminal in raw mode whose shell copies every byte it receives into a file.
 class FootWitness {
@@ -219,7 +185,7 @@ void TestWaylandKeyboard::typesIntoFoot() {
 }
 
 void TestWaylandKeyboard::longMixedTextArrivesWhole() {
-    const QString text = mixedText(4000);
+    const QString text = mixedText(4000, true);
     const QByteArray expected = text.toUtf8();
     const QByteArray received = typeAndReceive(text, true, expected.size());
     QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
@@ -228,7 +194,7 @@ void TestWaylandKeyboard::longMixedTextArrivesWhole() {
 // A program that stands still while a text is typed reads it all once it goes on: the
 // compositor holds the events of a text of this length for it.
 void TestWaylandKeyboard::stoppedWitnessReadsEveryCharacter() {
-    const QString text = mixedText(600);
+    const QString text = mixedText(600, true);
     const QByteArray expected = text.toUtf8();
     m_foot->stop();
     QTimer::singleShot(2000, this, [this] { m_foot->resume(); });
