@@ -164,6 +164,15 @@ void TestWaylandKeyboard::typesIntoFoot_data() {
         << QStringLiteral("~{TAB}") << QByteArray("\x1b[Z") << false;
     QTest::newRow("special keys") << QStringLiteral("{UP}{LEFT}{F1}{BKSP}{ESC}{DEL}")
                                   << QByteArray("\x1b[A\x1b[D\x1bOP\x7f\x1b\x1b[3~") << false;
+    QTest::newRow("editing keys") << QStringLiteral("{HOME}{END}{PGUP}{PGDN}{INSERT}{SPACE}{F12}")
+                                  << QByteArray("\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[2~ \x1b[24~")
+                                  << false;
+    QTest::newRow("Ctrl and Alt together")
+        << QStringLiteral("^@{F1}") << QByteArray("\x1b[1;7P") << false;
+    // The line feed is Ctrl+Enter, as on X11; foot reports that key with its modifier
+    // where xterm sends a line feed.
+    QTest::newRow("a script's line break: Ctrl+Enter")
+        << QStringLiteral("a\r\nb") << QByteArray("a\r\x1b[27;5;13~b") << true;
     QTest::newRow("modifier names in other cases press the key alone")
         << QStringLiteral("{ctrl}a{MENU}b{shift}c") << QByteArray("abc") << false;
     QTest::newRow("Latin-1 letters")
