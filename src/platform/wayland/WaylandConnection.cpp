@@ -222,10 +222,6 @@ bool WaylandConnection::readAndDispatch(qint64 timeoutMs) {
     return true;
 }
 
-bool WaylandConnection::broken() const {
-    return wl_display_get_error(m_display) != 0;
-}
-
 void WaylandConnection::readEvents() {
     if (wl_display_prepare_read(m_display) != 0) {
         // Queued events first; the socket is still readable and announces itself again.

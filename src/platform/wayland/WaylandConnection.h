@@ -58,8 +58,6 @@ public:
     // Reads and dispatches the events that have arrived, without waiting: the event loop
     // may not have run since the compositor sent them.
     void dispatchArrived();
-    // Whether the compositor ended the connection or raised a protocol error.
-    bool broken() const;
 
 private:
     struct Globals;
