@@ -10,7 +10,7 @@ using namespace quillet;
 
 // The services a desktop cannot give refuse in the ways the program reports, and a
 // compositor that lacks protocols is named for what cannot work there.
-class TestUnavailableServices : public QObject {
+class UnavailableServicesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUnavailableServices)
+QTEST_MAIN(UnavailableServicesTest)
 #include "tst_unavailable_services.moc"

@@ -39,7 +39,7 @@ struct OtherProcess {
 
 } // namespace
 
-class TestWaylandWindowSystem : public QObject {
+class WaylandWindowSystemTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<WaylandWindowSystem> m_windows;
 };
 
-void TestWaylandWindowSystem::initTestCase() {
+void WaylandWindowSystemTest::initTestCase() {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         QSKIP("no Wayland session: run under scripts/with-wayland");
     QString error;
@@ -69,7 +69,7 @@ void TestWaylandWindowSystem::initTestCase() {
     m_windows = std::make_unique<WaylandWindowSystem>(*m_connection);
 }
 
-void TestWaylandWindowSystem::reachableNamesWhatIsWrong() {
+void WaylandWindowSystemTest::reachableNamesWhatIsWrong() {
     QString why;
     QVERIFY2(WaylandConnection::reachable(&why), qPrintable(why));
     const QByteArray display = qgetenv("WAYLAND_DISPLAY");
@@ -81,7 +81,7 @@ void TestWaylandWindowSystem::reachableNamesWhatIsWrong() {
              qPrintable(why));
 }
 
-void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown_data() {
+void WaylandWindowSystemTest::listsAWindowOnceItsTitleIsKnown_data() {
     QTest::addColumn<QString>("title");
     QTest::newRow("ASCII") << QStringLiteral("Plain Title");
     QTest::newRow("non-ASCII") << QStringLiteral("Grüße ✓ 中文");
@@ -89,7 +89,7 @@ void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown_data() {
 
 // A window's title comes after the window itself; no window is listed with an empty title
 // on the way.
-void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown() {
+void WaylandWindowSystemTest::listsAWindowOnceItsTitleIsKnown() {
     QFETCH(QString, title);
     QCOMPARE(m_windows->findWindowByTitle(title), WindowId(0));
     Foot foot(title);
@@ -102,7 +102,7 @@ void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown() {
         QVERIFY(!window.title.isEmpty());
 }
 
-void TestWaylandWindowSystem::seesTitleChanges() {
+void WaylandWindowSystemTest::seesTitleChanges() {
     Foot foot(QStringLiteral("Before Change"),
               QStringLiteral("sleep 1; printf '\\033]2;After Change\\007'; sleep 600"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Before Change")) != 0,
@@ -114,7 +114,7 @@ void TestWaylandWindowSystem::seesTitleChanges() {
     QCOMPARE(wdesk::focusedTitle(), QStringLiteral("After Change"));
 }
 
-void TestWaylandWindowSystem::aWindowOpenedAgainIsAnotherWindow() {
+void WaylandWindowSystemTest::aWindowOpenedAgainIsAnotherWindow() {
     auto first = std::make_unique<Foot>(QStringLiteral("Opened Again"));
     QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Opened Again")) != 0,
                              10000);
@@ -133,7 +133,7 @@ void TestWaylandWindowSystem::aWindowOpenedAgainIsAnotherWindow() {
     QVERIFY(m_windows->isWindowVisible(secondId));
 }
 
-void TestWaylandWindowSystem::followsAndGivesTheFocus() {
+void WaylandWindowSystemTest::followsAndGivesTheFocus() {
     Foot first(QStringLiteral("First Window"));
     Foot second(QStringLiteral("Second Window"));
     QVERIFY(first.waitUntilShown() && second.waitUntilShown());
@@ -156,7 +156,7 @@ void TestWaylandWindowSystem::followsAndGivesTheFocus() {
     QCOMPARE(wdesk::focusedTitle(), QStringLiteral("First Window"));
 }
 
-void TestWaylandWindowSystem::oneProcessOfTheSessionHoldsTheTriggerWatch() {
+void WaylandWindowSystemTest::oneProcessOfTheSessionHoldsTheTriggerWatch() {
     // A process that holds the watch and is then killed outright.
     QProcess killed;
     killed.start(QStringLiteral("sh"),
@@ -180,7 +180,7 @@ void TestWaylandWindowSystem::oneProcessOfTheSessionHoldsTheTriggerWatch() {
 
 // Windows that appear, change their title to the trigger's, close and appear again: the
 // macro runs once for each window.
-void TestWaylandWindowSystem::triggersFireOncePerWindow() {
+void WaylandWindowSystemTest::triggersFireOncePerWindow() {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("macros.ini")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -215,7 +215,7 @@ void TestWaylandWindowSystem::triggersFireOncePerWindow() {
     QVERIFY(dialogs.errors.isEmpty());
 }
 
-void TestWaylandWindowSystem::scriptFocusesAWindow() {
+void WaylandWindowSystemTest::scriptFocusesAWindow() {
     Foot target(QStringLiteral("Focus Target"));
     Foot other(QStringLiteral("Other Window"));
     QVERIFY(target.waitUntilShown() && other.waitUntilShown());
@@ -233,9 +233,9 @@ void TestWaylandWindowSystem::scriptFocusesAWindow() {
     QCOMPARE(wdesk::focusedTitle(), QStringLiteral("Focus Target"));
 }
 
-void TestWaylandWindowSystem::scriptWaitEndsWhenTheWindowAppears() {
+void WaylandWindowSystemTest::scriptWaitEndsWhenTheWindowAppears() {
     testing::waitEndsWhenTheWindowAppears<Foot>(*m_windows);
 }
 
-QTEST_MAIN(TestWaylandWindowSystem)
+QTEST_MAIN(WaylandWindowSystemTest)
 #include "tst_wayland_window_system.moc"
