@@ -8,10 +8,10 @@
 // Run it in a sway session: bench/wayland_typing.sh.
 
 #include "TypingFigures.h"
-#include "WaylandTestDesk.h"
 #include "keys/SendKey.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "support/WaylandTestDesk.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -42,16 +42,16 @@ public:
         : m_file(file),
           m_foot(title, QStringLiteral("stty raw -echo; exec cat >> '%1'").arg(file)) {
         m_foot.waitUntilShown();
-        wdesk::focus(title);
+        testing::focus(title);
         const QDeadlineTimer deadline(10000);
-        while (!(QFile::exists(file) && wdesk::focusedTitle() == title) && !deadline.hasExpired())
+        while (!(QFile::exists(file) && testing::focusedTitle() == title) && !deadline.hasExpired())
             QTest::qWait(20);
     }
     QByteArray waitFor(qsizetype size) const { return bench::waitForBytes(m_file, size); }
 
 private:
     QString m_file;
-    wdesk::Foot m_foot;
+    testing::Foot m_foot;
 };
 
 // The text as an argument, as a user types it at a prompt.

@@ -1,8 +1,8 @@
-#include "WaylandTestDesk.h"
 #include "keys/SendKey.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
 #include "support/TypedText.h"
+#include "support/WaylandTestDesk.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -31,9 +31,9 @@ public:
     bool waitUntilFocused() const {
         if (!m_foot.waitUntilShown())
             return false;
-        wdesk::focus(m_title);
+        testing::focus(m_title);
         const QDeadlineTimer deadline(10000);
-        while (!(QFile::exists(m_file) && wdesk::focusedTitle() == m_title))
+        while (!(QFile::exists(m_file) && testing::focusedTitle() == m_title))
             if (deadline.hasExpired())
                 return false;
             else
@@ -50,7 +50,7 @@ public:
 private:
     QString m_title;
     QString m_file;
-    wdesk::Foot m_foot;
+    testing::Foot m_foot;
 };
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "WaylandTestDesk.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/wayland/WaylandConnection.h"
@@ -6,6 +5,7 @@
 #include "runtime/ScriptFixture.h"
 #include "runtime/WindowTriggerPoll.h"
 #include "runtime/WindowWaitScenario.h"
+#include "support/WaylandTestDesk.h"
 #include "support/WindowLists.h"
 
 #include <QFile>
@@ -20,9 +20,9 @@ using namespace quillet;
 using platform::WaylandConnection;
 using platform::WaylandWindowSystem;
 using platform::WindowId;
+using testing::Foot;
 using testing::listed;
 using testing::placeOf;
-using wdesk::Foot;
 
 namespace {
 
@@ -111,7 +111,7 @@ void WaylandWindowSystemTest::seesTitleChanges() {
     QTRY_COMPARE_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("After Change")), id,
                               10000);
     QCOMPARE(m_windows->findWindowByTitle(QStringLiteral("Before Change")), WindowId(0));
-    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("After Change"));
+    QCOMPARE(testing::focusedTitle(), QStringLiteral("After Change"));
 }
 
 void WaylandWindowSystemTest::aWindowOpenedAgainIsAnotherWindow() {
@@ -142,18 +142,18 @@ void WaylandWindowSystemTest::followsAndGivesTheFocus() {
     const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
     const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
 
-    wdesk::focus(QStringLiteral("Second Window"));
+    testing::focus(QStringLiteral("Second Window"));
     QTRY_COMPARE(m_windows->foregroundWindow(), secondId);
     QVERIFY(placeOf(*m_windows, secondId) < placeOf(*m_windows, firstId));
 
     m_windows->setForegroundWindow(firstId);
     QCOMPARE(m_windows->foregroundWindow(), firstId); // already on return
-    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("First Window"));
+    QCOMPARE(testing::focusedTitle(), QStringLiteral("First Window"));
     QVERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
 
     m_windows->setForegroundWindow(0); // nothing happens
     m_windows->setForegroundWindow(secondId + 1000);
-    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("First Window"));
+    QCOMPARE(testing::focusedTitle(), QStringLiteral("First Window"));
 }
 
 void WaylandWindowSystemTest::oneProcessOfTheSessionHoldsTheTriggerWatch() {
@@ -219,18 +219,18 @@ void WaylandWindowSystemTest::scriptFocusesAWindow() {
     Foot target(QStringLiteral("Focus Target"));
     Foot other(QStringLiteral("Other Window"));
     QVERIFY(target.waitUntilShown() && other.waitUntilShown());
-    wdesk::focus(QStringLiteral("Other Window"));
-    QTRY_COMPARE(wdesk::focusedTitle(), QStringLiteral("Other Window"));
+    testing::focus(QStringLiteral("Other Window"));
+    QTRY_COMPARE(testing::focusedTitle(), QStringLiteral("Other Window"));
     QTRY_VERIFY(m_windows->foregroundWindow() ==
                 m_windows->findWindowByTitle(QStringLiteral("Other Window")));
 
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
     QCOMPARE(fixture.runScript("<<FOCUS:Focus Target>>typed"), QString());
-    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("Focus Target"));
+    QCOMPARE(testing::focusedTitle(), QStringLiteral("Focus Target"));
     QCOMPARE(fixture.typed(), QStringLiteral("typed"));
     // The exact title only.
     QCOMPARE(fixture.runScript("<<FOCUS:other window>>"), QString());
-    QCOMPARE(wdesk::focusedTitle(), QStringLiteral("Focus Target"));
+    QCOMPARE(testing::focusedTitle(), QStringLiteral("Focus Target"));
 }
 
 void WaylandWindowSystemTest::scriptWaitEndsWhenTheWindowAppears() {

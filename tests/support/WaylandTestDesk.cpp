@@ -1,4 +1,4 @@
-#include "WaylandTestDesk.h"
+#include "support/WaylandTestDesk.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace wdesk {
+namespace quillet::testing {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool Foot::waitUntilShown() const {
     return false;
 }
 
-} // namespace wdesk
+} // namespace quillet::testing

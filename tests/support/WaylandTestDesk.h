@@ -9,7 +9,7 @@
 
 // Helpers for tests in a sway session (scripts/with-wayland): swaymsg as the user and
 // foot terminals as other programs' windows.
-namespace wdesk {
+namespace quillet::testing {
 
 // Runs swaymsg with arguments to its end; its output.
 QByteArray swaymsg(const QStringList& arguments);
@@ -40,4 +40,4 @@ private:
     QString m_title;
 };
 
-} // namespace wdesk
+} // namespace quillet::testing
