@@ -1,6 +1,7 @@
 #include "platform/wayland/WaylandDesktop.h"
 
-#include "platform/Keyboard.h"
+#include "platform/RuntimeError.h"
+#include "platform/wayland/WaylandKeyboard.h"
 
 namespace quillet::platform {
 
@@ -8,13 +9,12 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(QString* error) {
     auto connection = WaylandConnection::open(error);
     if (!connection)
         return nullptr;
-    // KEYBOARD SLOT: the keyboard that types through the compositor's virtual keyboard
-    // (WaylandKeyboard on *connection) is made here. Until it is built in, the program
-    // cannot run on this desktop.
     std::unique_ptr<Keyboard> keyboard;
-    if (!keyboard) {
+    try {
+        keyboard = std::make_unique<WaylandKeyboard>(*connection);
+    } catch (const RuntimeError& failure) {
         if (error)
-            *error = QStringLiteral("typing through the Wayland compositor is not built in yet.");
+            *error = failure.text();
         return nullptr;
     }
     return std::make_unique<WaylandDesktop>(std::move(connection), std::move(keyboard));

@@ -22,16 +22,6 @@ namespace {
 constexpr std::uint16_t kNoKey = 0xFFFF;
 constexpr unsigned kMapParts =
     XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask | XkbExplicitComponentsMask;
-// How far ahead in the hint a typed character is looked for.
-constexpr std::size_t kHintLookAhead = 64;
-constexpr std::size_t kMaxHint = 16384;
-
-// Characters a spare key may be bound to: no control characters, and not the character
-// that stands for broken text.
-bool bindable(char32_t ch) {
-    return ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0) && ch != 0xFFFD &&
-           !(ch >= 0xD800 && ch <= 0xDFFF) && ch <= 0x10FFFF;
-}
 
 } // namespace
 
@@ -173,32 +163,16 @@ void X11Keyboard::restoreLocks() {
 
 std::uint16_t X11Keyboard::keyForCharacter(char32_t ch) {
     refresh();
-    advanceHint(ch);
+    m_hint.advance(ch);
     if (const std::uint16_t key = m_map.keyForCharacter(ch))
         return key;
-    if (!bindable(ch))
+    if (!keyMayBeMadeFor(ch))
         return kNoKey;
     return spareKeyFor(ch);
 }
 
 void X11Keyboard::prepareToType(std::u32string_view text) {
-    const std::u32string_view rest = std::u32string_view(m_hint).substr(m_hintAt);
-    if (rest.starts_with(text))
-        return;
-    std::u32string hint(text.substr(0, kMaxHint));
-    hint.append(rest.substr(0, kMaxHint - hint.size()));
-    m_hint = std::move(hint);
-    m_hintAt = 0;
-}
-
-void X11Keyboard::advanceHint(char32_t ch) {
-    const std::size_t end = std::min(m_hint.size(), m_hintAt + kHintLookAhead);
-    for (std::size_t i = m_hintAt; i < end; ++i) {
-        if (m_hint[i] == ch) {
-            m_hintAt = i + 1;
-            return;
-        }
-    }
+    m_hint.prepare(text);
 }
 
 // Binds ch together with the characters the hint says come next and the layout lacks,
@@ -210,7 +184,10 @@ std::uint16_t X11Keyboard::spareKeyFor(char32_t ch) {
     for (;;) {
         if (const std::uint16_t key = m_spare.keyFor(ch))
             return key;
-        const std::vector<char32_t> wanted = charactersToBind(ch);
+        const std::vector<char32_t> wanted = m_hint.charactersToBind(
+            ch, static_cast<std::size_t>(m_spare.capacity()), [this](char32_t next) {
+                return keyMayBeMadeFor(next) && m_map.keyForCharacter(next) == 0;
+            });
         const Clock::time_point now = Clock::now();
         const Clock::time_point freeAt = m_spare.placeFreeAt(wanted, now);
         if (freeAt == Clock::time_point::max())
@@ -232,18 +209,6 @@ std::uint16_t X11Keyboard::spareKeyFor(char32_t ch) {
         const std::uint16_t key = m_spare.keyFor(ch);
         return key != 0 ? key : kNoKey;
     }
-}
-
-std::vector<char32_t> X11Keyboard::charactersToBind(char32_t ch) const {
-    std::vector<char32_t> wanted{ch};
-    const auto capacity = static_cast<std::size_t>(m_spare.capacity());
-    for (std::size_t i = m_hintAt; i < m_hint.size() && wanted.size() < capacity; ++i) {
-        const char32_t next = m_hint[i];
-        if (bindable(next) && m_map.keyForCharacter(next) == 0 &&
-            std::find(wanted.begin(), wanted.end(), next) == wanted.end())
-            wanted.push_back(next);
-    }
-    return wanted;
 }
 
 // The keys are given back once typing with them has been quiet long enough for every key
@@ -311,7 +276,7 @@ QString X11Keyboard::keyName(std::uint8_t virtualKey) {
     if (keysym == NoSymbol)
         return {};
     const char32_t ch = xkb_keysym_to_utf32(static_cast<xkb_keysym_t>(keysym));
-    if (bindable(ch) && ch != U' ')
+    if (keyMayBeMadeFor(ch) && ch != U' ')
         return QString::fromUcs4(&ch, 1).toUpper();
     const char* name = XKeysymToString(keysym);
     return name ? QString::fromLatin1(name) : QString();

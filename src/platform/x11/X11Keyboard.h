@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Keyboard.h"
+#include "platform/TypingHint.h"
 #include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11KeyMap.h"
 
@@ -59,9 +60,7 @@ private:
     void handleEvent(_XEvent& event);
     void refresh();
     unsigned keycodeOf(std::uint8_t virtualKey);
-    void advanceHint(char32_t ch);
     std::uint16_t spareKeyFor(char32_t ch);
-    std::vector<char32_t> charactersToBind(char32_t ch) const;
     void restoreSpareKeys();
     x11::SpareKeys::Clock::time_point restoreDueAt() const;
     void scheduleRestore();
@@ -74,9 +73,7 @@ private:
     bool m_stale = true; // the map must be read again before its next use
     x11::X11KeyMap m_map;
     x11::SpareKeys m_spare;
-    // Text about to be typed, from m_hintAt on.
-    std::u32string m_hint;
-    std::size_t m_hintAt = 0;
+    TypingHint m_hint;
     QTimer m_restoreTimer;
     x11::SpareKeys::Clock::time_point m_lastSpareActivity{}; // a binding or a key event
     // The lock modifiers unlocked for typing, while m_typing.

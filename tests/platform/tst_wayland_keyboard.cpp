@@ -1,0 +1,319 @@
+#include "WaylandTestDesk.h"
+#include "keys/SendKey.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandKeyboard.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <clocale>
+#include <memory>
+
+using namespace quillet;
+using platform::WaylandKeyboard;
+
+namespace {
+
+// Text over ASCII, Latin-1, signs no US key has, CJK characters and emoji.
+QString mixedText(int length) {
+    QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
+                                      "éüßÄÖ€✓→");
+    for (char16_t cjk = 0x4E00; cjk < 0x4E00 + 8; ++cjk)
+        alphabet += QChar(cjk);
+    const QString emoji = QStringLiteral("😀🎉");
+    QString text;
+    quint32 seed = 12345;
+    for (int i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int pick = int((seed >> 8) % 1000);
+        // Mostly ASCII, as real text is.
+        if (pick < 800)
+            text += alphabet[pick % 95];
+        else if (pick < 990)
+            text += alphabet[95 + pick % (alphabet.size() - 95)];
+        else
+            text += emoji.mid(2 * (pick % 2), 2);
+    }
+    return text;
+}
+
+// Where two texts part, with some context, for a failure message.
+QString firstDifference(const QByteArray& received, const QByteArray& expected) {
+    qsizetype at = 0;
+    while (at < received.size() && at < expected.size() && received[at] == expected[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 12);
+    return QStringLiteral("%1 of %2 bytes received; they part at byte %3: \"%4\" instead of \"%5\"")
+        .arg(received.size())
+        .arg(expected.size())
+        .arg(at)
+        .arg(QString::fromUtf8(received.mid(from, 40)), QString::fromUtf8(expected.mid(from, 40)));
+}
+
+// A foot terminal in raw mode whose shell copies every byte it receives into a file.
+class FootWitness {
+public:
+    FootWitness(const QString& title, const QString& file)
+        : m_title(title), m_file(file),
+          m_foot(title, QStringLiteral("stty raw -echo; exec cat >> '%1'").arg(file)) {}
+
+    // Once sway shows it focused and its shell has set the terminal up.
+    bool waitUntilFocused() const {
+        if (!m_foot.waitUntilShown())
+            return false;
+        wdesk::focus(m_title);
+        const QDeadlineTimer deadline(10000);
+        while (!(QFile::exists(m_file) && wdesk::focusedTitle() == m_title))
+            if (deadline.hasExpired())
+                return false;
+            else
+                QTest::qWait(20);
+        return true;
+    }
+    QByteArray received() const {
+        QFile file(m_file);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QString m_title;
+    QString m_file;
+    wdesk::Foot m_foot;
+};
+
+} // namespace
+
+class TestWaylandKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typesIntoFoot_data();
+    void typesIntoFoot();
+    void longMixedTextArrivesWhole();
+    void nothingLostWhenTextsTakeTurns();
+    void nothingLostAfterKeymapChanges();
+    void anotherKeyboardsModifiersDoNotMix();
+    void keyStateScanCodesAndNames();
+
+private:
+    // Types text through the synthesizer the way scripts do (one character a call), or as
+    // one key string, and returns what foot received meanwhile.
+    QByteArray typeAndReceive(const QString& text, bool perCharacter, qsizetype expectedBytes);
+    // Waits until foot has received expectedBytes more bytes, or nothing more for a while;
+    // a short wait more shows anything extra.
+    QByteArray receive(qsizetype expectedBytes);
+    int typeTakingTurns(const QString& first, const QString& second, int calls);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<platform::WaylandConnection> m_connection;
+    std::unique_ptr<WaylandKeyboard> m_keyboard;
+    keys::SendKeyState m_state;
+    std::unique_ptr<keys::SendKey> m_sendKey;
+    std::unique_ptr<FootWitness> m_foot;
+    qsizetype m_seen = 0;
+};
+
+void TestWaylandKeyboard::initTestCase() {
+    // The witness writes what it receives as UTF-8.
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+    QString error;
+    m_connection = platform::WaylandConnection::open(&error);
+    QVERIFY2(m_connection, qPrintable(error));
+    // The keyboard is there before the witness starts, as it is for the programs of a
+    // session once Quillet runs.
+    m_keyboard = std::make_unique<WaylandKeyboard>(*m_connection);
+    m_sendKey = std::make_unique<keys::SendKey>(*m_keyboard, m_state);
+    m_foot = std::make_unique<FootWitness>(QStringLiteral("Keyboard Witness"),
+                                           m_dir.filePath(QStringLiteral("typed")));
+    QVERIFY(m_foot->waitUntilFocused());
+}
+
+void TestWaylandKeyboard::cleanupTestCase() {
+    m_foot.reset();
+}
+
+QByteArray TestWaylandKeyboard::receive(qsizetype expectedBytes) {
+    QByteArray received;
+    QDeadlineTimer quiet(5000);
+    while (!quiet.hasExpired()) {
+        const QByteArray now = m_foot->received().mid(m_seen);
+        if (now.size() != received.size())
+            quiet.setRemainingTime(5000);
+        received = now;
+        if (received.size() >= expectedBytes)
+            break;
+        QTest::qWait(10);
+    }
+    QTest::qWait(100);
+    received = m_foot->received().mid(m_seen);
+    m_seen += received.size();
+    return received;
+}
+
+QByteArray TestWaylandKeyboard::typeAndReceive(const QString& text, bool perCharacter,
+                                               qsizetype expectedBytes) {
+    if (perCharacter) {
+        // As scripts type their text: prefix characters too are typed as they are.
+        m_sendKey->setTokensOnly(true);
+        m_sendKey->prepareToType(text);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+            m_sendKey->send(QStringView(text).mid(i, length));
+            i += length - 1;
+        }
+        m_sendKey->setTokensOnly(false);
+    } else {
+        m_sendKey->send(text);
+    }
+    return receive(expectedBytes);
+}
+
+void TestWaylandKeyboard::typesIntoFoot_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("perCharacter");
+
+    QTest::newRow("letters in both cases")
+        << QStringLiteral("abcXYZ qQ") << QByteArray("abcXYZ qQ") << false;
+    QTest::newRow("digits") << QStringLiteral("0123456789") << QByteArray("0123456789") << false;
+    QTest::newRow("punctuation needing Shift")
+        << QStringLiteral("!\"#$%&*()_+:<>?|~^@{}") << QByteArray("!\"#$%&*()_+:<>?|~^@{}") << true;
+    QTest::newRow("a brace alone") << QStringLiteral("{") << QByteArray("{") << false;
+    QTest::newRow("Enter and Tab")
+        << QStringLiteral("a{ENTER}b{TAB}c") << QByteArray("a\rb\tc") << false;
+    QTest::newRow("Ctrl prefix") << QStringLiteral("^c^A") << QByteArray("\x03\x01") << false;
+    QTest::newRow("Alt prefix: foot sends Escape first")
+        << QStringLiteral("@x") << QByteArray("\x1bx") << false;
+    QTest::newRow("Shift prefix on Tab")
+        << QStringLiteral("~{TAB}") << QByteArray("\x1b[Z") << false;
+    QTest::newRow("special keys") << QStringLiteral("{UP}{LEFT}{F1}{BKSP}{ESC}{DEL}")
+                                  << QByteArray("\x1b[A\x1b[D\x1bOP\x7f\x1b\x1b[3~") << false;
+    QTest::newRow("modifier names in other cases press the key alone")
+        << QStringLiteral("{ctrl}a{MENU}b{shift}c") << QByteArray("abc") << false;
+    QTest::newRow("Latin-1 letters")
+        << QStringLiteral("éüß") << QStringLiteral("éüß").toUtf8() << false;
+    QTest::newRow("characters no key has")
+        << QStringLiteral("€✓中") << QStringLiteral("€✓中").toUtf8() << true;
+    QTest::newRow("outside the basic plane")
+        << QStringLiteral("a😀b") << QStringLiteral("a😀b").toUtf8() << true;
+    QTest::newRow("shifted characters no key has")
+        << QStringLiteral("~é~ü") << QStringLiteral("ÉÜ").toUtf8() << false;
+}
+
+void TestWaylandKeyboard::typesIntoFoot() {
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, perCharacter);
+    QCOMPARE(typeAndReceive(keys, perCharacter, expected.size()), expected);
+    QVERIFY(!m_keyboard->anyKeyDown());
+}
+
+void TestWaylandKeyboard::longMixedTextArrivesWhole() {
+    const QString text = mixedText(4000);
+    const QByteArray expected = text.toUtf8();
+    const QByteArray received = typeAndReceive(text, true, expected.size());
+    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+}
+
+// Types each text as one key string, taking turns, and compares what foot received;
+// returns how many times the keymap changed meanwhile.
+int TestWaylandKeyboard::typeTakingTurns(const QString& first, const QString& second, int calls) {
+    const int changesBefore = m_keyboard->keymapChanges();
+    QByteArray expected;
+    for (int call = 0; call < calls; ++call) {
+        const QString text = (call % 2 == 0 ? first : second) + QStringLiteral("|");
+        if (m_sendKey->send(text) != 0)
+            return -1;
+        expected += text.toUtf8();
+    }
+    const QByteArray received = receive(expected.size());
+    if (received != expected) {
+        qWarning("%s", qPrintable(firstDifference(received, expected)));
+        return -1;
+    }
+    return m_keyboard->keymapChanges() - changesBefore;
+}
+
+// Texts that need different characters: the keymap grows to hold both, and the texts
+// take turns without changing it again.
+void TestWaylandKeyboard::nothingLostWhenTextsTakeTurns() {
+    const int changes =
+        typeTakingTurns(QStringLiteral("héllo € wörld"), QStringLiteral("中文 ✓ naïve 😀"), 200);
+    QVERIFY(changes >= 0);
+    QVERIFY2(changes <= 2, qPrintable(QString::number(changes)));
+}
+
+// Texts that take turns need more character keys than there are: every call binds keys
+// anew and types its first character straight after the change of the keymap.
+void TestWaylandKeyboard::nothingLostAfterKeymapChanges() {
+    const int half = m_keyboard->capacity() / 2 + 5;
+    QString first, second;
+    for (int i = 0; i < half; ++i) {
+        first += QChar(char16_t(0x4E00 + i));
+        second += QChar(char16_t(0x5E00 + i));
+    }
+    constexpr int kCalls = 200;
+    const int changes = typeTakingTurns(first, second, kCalls);
+    QVERIFY(changes >= 0);
+    QVERIFY2(changes >= kCalls - 1, qPrintable(QString::number(changes)));
+}
+
+// The compositor applies each keyboard's own modifiers to its keys: Ctrl that the user
+// holds on another keyboard does not make "a" Ctrl+A. So the keys held down that count
+// are this keyboard's.
+void TestWaylandKeyboard::anotherKeyboardsModifiersDoNotMix() {
+    using namespace platform;
+    WaylandKeyboard users(*m_connection);
+    users.sendKeyEvent(vk::Control, 0, 0);
+    users.sendKeyEvent(vk::Shift, 0, 0);
+    m_connection->roundtrip();
+    QVERIFY(users.isKeyDown(vk::Control));
+    QVERIFY(!m_keyboard->isKeyDown(vk::Control) && !m_keyboard->anyKeyDown());
+
+    QCOMPARE(typeAndReceive(QStringLiteral("abc"), false, 3), QByteArray("abc"));
+    QCOMPARE(typeAndReceive(QStringLiteral("^d"), false, 1), QByteArray("\x04"));
+    users.sendKeyEvent(vk::Shift, 0, KeyEventKeyUp);
+    users.sendKeyEvent(vk::Control, 0, KeyEventKeyUp);
+    QVERIFY(!users.anyKeyDown());
+    QCOMPARE(typeAndReceive(QStringLiteral("e"), false, 1), QByteArray("e"));
+}
+
+void TestWaylandKeyboard::keyStateScanCodesAndNames() {
+    using namespace platform;
+    QVERIFY(!m_keyboard->isKeyDown(vk::Shift));
+    m_keyboard->sendKeyEvent(0xA1, 0, 0); // the right Shift
+    QVERIFY(m_keyboard->isKeyDown(vk::Shift));
+    QVERIFY(m_keyboard->isKeyDown(0xA1));
+    QVERIFY(!m_keyboard->isKeyDown(0xA0));
+    QVERIFY(m_keyboard->anyKeyDown());
+    // Held Shift shifts what is typed meanwhile; the release ends it.
+    m_keyboard->sendKeyEvent('A', 0, 0);
+    m_keyboard->sendKeyEvent('A', 0, KeyEventKeyUp);
+    m_keyboard->sendKeyEvent(0xA1, 0, KeyEventKeyUp);
+    m_keyboard->sendKeyEvent('A', 0, 0);
+    m_keyboard->sendKeyEvent('A', 0, KeyEventKeyUp);
+    QCOMPARE(receive(2), QByteArray("Aa"));
+    QVERIFY(!m_keyboard->isKeyDown(vk::Shift) && !m_keyboard->anyKeyDown());
+
+    // evdev codes are the scan codes of set 1.
+    QCOMPARE(m_keyboard->scanCodeOf('A'), 0x1Eu);
+    QCOMPARE(m_keyboard->scanCodeOf(vk::Return), 0x1Cu);
+    QCOMPARE(m_keyboard->scanCodeOf(vk::Escape), 0x01u);
+    QCOMPARE(m_keyboard->scanCodeOf(vk::None), 0u);
+
+    QCOMPARE(m_keyboard->keyName('Q'), QStringLiteral("Q"));
+    QCOMPARE(m_keyboard->keyName(0xBA), QStringLiteral(";"));
+    QCOMPARE(m_keyboard->keyName(0x14), QStringLiteral("Caps_Lock"));
+    QCOMPARE(m_keyboard->keyName(m_keyboard->keyForCharacter(U'é') & 0xFF), QString());
+    QCOMPARE(m_keyboard->keyName(vk::None), QString());
+}
+
+QTEST_GUILESS_MAIN(TestWaylandKeyboard)
+#include "tst_wayland_keyboard.moc"
