@@ -1,0 +1,147 @@
+#include "platform/wayland/SwayBindings.h"
+
+#include "platform/HotKeys.h"
+
+#include <QHash>
+#include <QList>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <xkbcommon/xkbcommon.h>
+
+namespace quillet::platform::wayland {
+
+namespace {
+
+// A combination as sway compares them: the modifier mask and the key symbol.
+struct Combination {
+    std::uint32_t modifiers = 0;
+    xkb_keysym_t keysym = XKB_KEY_NoSymbol;
+    bool operator==(const Combination&) const = default;
+};
+
+// The modifier names sway takes, in either case, with their masks.
+std::uint32_t modifierMask(const QString& name) {
+    static const QHash<QString, std::uint32_t> masks{
+        {QStringLiteral("shift"), 1u << 0},   {QStringLiteral("caps"), 1u << 1},
+        {QStringLiteral("lock"), 1u << 1},    {QStringLiteral("ctrl"), 1u << 2},
+        {QStringLiteral("control"), 1u << 2}, {QStringLiteral("mod1"), 1u << 3},
+        {QStringLiteral("alt"), 1u << 3},     {QStringLiteral("mod2"), 1u << 4},
+        {QStringLiteral("mod3"), 1u << 5},    {QStringLiteral("mod4"), 1u << 6},
+        {QStringLiteral("super"), 1u << 6},   {QStringLiteral("logo"), 1u << 6},
+        {QStringLiteral("mod5"), 1u << 7}};
+    return masks.value(name.toLower(), 0);
+}
+
+// nullopt for what is no key combination (a mouse button, a name xkb does not know).
+std::optional<Combination> parseCombination(const QString& text) {
+    Combination combination;
+    const QStringList parts = text.split(u'+');
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const std::uint32_t mask = modifierMask(parts[i]);
+        if (mask == 0)
+            return std::nullopt;
+        combination.modifiers |= mask;
+    }
+    // Letters count in either case: a binding of K stands in the way of one of k.
+    combination.keysym = xkb_keysym_to_lower(
+        xkb_keysym_from_name(parts.last().toUtf8().constData(), XKB_KEYSYM_CASE_INSENSITIVE));
+    if (combination.keysym == XKB_KEY_NoSymbol)
+        return std::nullopt;
+    return combination;
+}
+
+// The configuration's logical lines: continuations joined, comments and blank lines left
+// out, each line of a block preceded by the lines that opened it.
+QStringList logicalLines(const QString& config) {
+    QString joined = config;
+    joined.replace(QRegularExpression(QStringLiteral("\\\\\\n")), QString());
+    QStringList lines;
+    QStringList openers;
+    for (const QString& raw : joined.split(u'\n')) {
+        QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (line == u'}') {
+            if (!openers.isEmpty())
+                openers.removeLast();
+            continue;
+        }
+        if (line.endsWith(u'{')) {
+            openers.append(line.chopped(1).trimmed());
+            continue;
+        }
+        lines.append((openers + QStringList{line}).join(u' '));
+    }
+    return lines;
+}
+
+// Expands the variables of line, longest names first as sway does.
+QString expanded(QString line, const QList<std::pair<QString, QString>>& variables) {
+    for (const auto& [name, value] : variables)
+        line.replace(name, value);
+    return line;
+}
+
+} // namespace
+
+QString swayCombination(std::uint32_t modifiers, std::uint32_t keysym) {
+    char name[64];
+    if (keysym == 0 || xkb_keysym_get_name(keysym, name, sizeof name) <= 0)
+        return {};
+    QString combination;
+    if (modifiers & ModControl)
+        combination += QStringLiteral("Ctrl+");
+    if (modifiers & ModAlt)
+        combination += QStringLiteral("Mod1+");
+    if (modifiers & ModShift)
+        combination += QStringLiteral("Shift+");
+    return combination + QString::fromLatin1(name);
+}
+
+bool configBinds(const QString& config, const QString& combination) {
+    const auto wanted = parseCombination(combination);
+    if (!wanted)
+        return false;
+    QList<std::pair<QString, QString>> variables;
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& line : logicalLines(config)) {
+        const QStringList words = line.split(blanks);
+        if (words.size() >= 3 && words[0] == QLatin1String("set") && words[1].startsWith(u'$')) {
+            variables.append({words[1], expanded(words.mid(2).join(u' '), variables)});
+            std::sort(variables.begin(), variables.end(),
+                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+            continue;
+        }
+        if (words[0] != QLatin1String("bindsym"))
+            continue;
+        const QStringList binding = expanded(line, variables).split(blanks);
+        const auto keys = std::find_if(binding.begin() + 1, binding.end(), [](const QString& word) {
+            return !word.startsWith(QLatin1String("--"));
+        });
+        if (keys != binding.end() && parseCombination(*keys) == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString bindingCommand(const QString& prefix, int id) {
+    return QStringLiteral("nop ") + prefix + QString::number(id);
+}
+
+std::optional<int> boundIdOfEvent(const QJsonObject& event, const QString& prefix) {
+    if (event.value(QLatin1String("change")).toString() != QLatin1String("run"))
+        return std::nullopt;
+    const QString command =
+        event.value(QLatin1String("binding")).toObject().value(QLatin1String("command")).toString();
+    const QString start = bindingCommand(prefix, 0).chopped(1);
+    if (!command.startsWith(start))
+        return std::nullopt;
+    bool isNumber = false;
+    const int id = command.mid(start.size()).toInt(&isNumber);
+    if (!isNumber || bindingCommand(prefix, id) != command)
+        return std::nullopt;
+    return id;
+}
+
+} // namespace quillet::platform::wayland
