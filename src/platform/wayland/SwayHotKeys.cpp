@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMetaObject>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -32,7 +31,7 @@ SwayHotKeys::SwayHotKeys(std::unique_ptr<SwayIpc> commands, std::unique_ptr<Sway
                          const QString& path, QObject* parent)
     : HotKeys(parent), m_commands(std::move(commands)), m_events(std::move(events)) {
     // The claims of one sway session: its socket's name carries sway's process id.
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
     m_claimPrefix =
@@ -48,7 +47,7 @@ SwayHotKeys::SwayHotKeys(std::unique_ptr<SwayIpc> commands, std::unique_ptr<Sway
 
 SwayHotKeys::~SwayHotKeys() {
     for (auto& [id, registration] : m_registrations)
-        unbind(registration);
+        release(registration);
 }
 
 int SwayHotKeys::acquireId() {
@@ -89,6 +88,9 @@ int SwayHotKeys::claim(const QString& combination) const {
 }
 
 bool SwayHotKeys::bind(int id, Registration& registration) {
+    // Not bound now whatever it was before: a reload drops every run-time binding, and one
+    // the configuration makes is not to be removed as if it were ours.
+    registration.bound = false;
     const auto config = m_commands->request(SwayIpc::GetConfig, {});
     if (!config)
         return false;
@@ -109,6 +111,11 @@ void SwayHotKeys::unbind(Registration& registration) {
         m_commands->runCommand(
             QStringLiteral("unbindsym --no-repeat %1").arg(registration.combination));
     registration.bound = false;
+}
+
+void SwayHotKeys::release(Registration& registration) {
+    unbind(registration);
+    ::close(registration.claimFd);
 }
 
 bool SwayHotKeys::registerHotKey(int id, std::uint32_t modifiers, std::uint8_t virtualKey) {
@@ -135,8 +142,7 @@ void SwayHotKeys::unregisterHotKey(int id) {
     const auto found = m_registrations.find(id);
     if (found == m_registrations.end())
         return;
-    unbind(found->second);
-    ::close(found->second.claimFd);
+    release(found->second);
     m_registrations.erase(found);
 }
 

@@ -59,6 +59,7 @@ private:
     int claim(const QString& combination) const;
     bool bind(int id, Registration& registration);
     void unbind(Registration& registration);
+    void release(Registration& registration);
     void handleEvent(std::uint32_t type, const QJsonObject& body);
     void bindAgain();
 
