@@ -6,6 +6,7 @@
 // text adds characters the layout lacks, which only the synthesizer and xdotool can type.
 // Run it on a display with a window manager: bench/x11_typing.sh.
 
+#include "TypingFigures.h"
 #include "keys/SendKey.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Keyboard.h"
@@ -30,6 +31,10 @@
 #include <X11/keysym.h>
 
 using namespace quillet;
+using bench::Figures;
+using bench::measure;
+using bench::mixedText;
+using bench::print;
 
 namespace {
 
@@ -42,21 +47,6 @@ QString ordinaryText() {
     for (int i = 0; i < kLength; ++i) {
         seed = seed * 1103515245u + 12345u;
         text += QChar(char16_t(0x20 + (seed >> 12) % 95));
-    }
-    return text;
-}
-
-// Mostly ASCII, with Latin-1 letters and a few signs no US key has.
-QString mixedText() {
-    const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                         "0123456789 .,;:!?'\"()[]{}<>-_=+*/\\@#$%&|~`^");
-    const QString other = QStringLiteral("éèüößÄÖÜçñ€✓→中文");
-    QString text;
-    quint32 seed = 4711;
-    for (int i = 0; i < kLength; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const quint32 pick = (seed >> 8) % 100;
-        text += pick < 94 ? ascii[(seed >> 12) % ascii.size()] : other[(seed >> 12) % other.size()];
     }
     return text;
 }
@@ -118,43 +108,6 @@ private:
     QProcess m_xterm;
     QString m_file;
 };
-
-struct Figures {
-    qint64 sentMs = 0; // until the typist had sent everything
-    double perSecond = 0;
-    qsizetype lost = 0;
-    qsizetype changed = 0;
-};
-
-// The length of the longest common subsequence of a and b.
-qsizetype commonLength(const std::u32string& a, const std::u32string& b) {
-    std::vector<qsizetype> previous(b.size() + 1), current(b.size() + 1);
-    for (const char32_t ch : a) {
-        for (std::size_t j = 0; j < b.size(); ++j)
-            current[j + 1] = ch == b[j] ? previous[j] + 1 : std::max(previous[j + 1], current[j]);
-        std::swap(previous, current);
-    }
-    return previous[b.size()];
-}
-
-// Lost: sent characters that did not arrive; changed: arrived characters that were not
-// sent (wrong ones, or ones out of order).
-Figures measure(const QString& text, const QByteArray& received, qint64 elapsedMs) {
-    const std::u32string sent = text.toStdU32String();
-    const std::u32string got = QString::fromUtf8(received).toStdU32String();
-    const qsizetype common = commonLength(sent, got);
-    Figures figures;
-    figures.perSecond = elapsedMs > 0 ? double(sent.size()) * 1000.0 / double(elapsedMs) : 0;
-    figures.lost = std::ssize(sent) - common;
-    figures.changed = std::ssize(got) - common;
-    return figures;
-}
-
-void print(const char* who, const Figures& f) {
-    std::printf("  %-24s %9.0f chars/s  %5lld lost  %5lld changed  (sent in %lld ms)\n", who,
-                f.perSecond, static_cast<long long>(f.lost), static_cast<long long>(f.changed),
-                static_cast<long long>(f.sentMs));
-}
 
 // Types text into a fresh witness with type(text) and measures it.
 template <typename Typist>
@@ -271,7 +224,7 @@ int main(int argc, char** argv) {
     std::printf("  rate against plain XTest: %.2f\n",
                 xtest.perSecond > 0 ? ours.perSecond / xtest.perSecond : 0.0);
 
-    const QString mixed = mixedText();
+    const QString mixed = mixedText(kLength);
     std::printf("mixed text, %lld characters (%lld bytes) into xterm:\n",
                 static_cast<long long>(mixed.size()),
                 static_cast<long long>(mixed.toUtf8().size()));

@@ -32,7 +32,7 @@ class WaylandConnection;
 class WaylandKeyboard : public Keyboard {
 public:
     static constexpr std::chrono::milliseconds KeymapChangeInterval{100};
-    static constexpr int MaxKeyEventsPerSecond = 12000;
+    static constexpr int MaxKeyEventsPerSecond = 16000;
 
     explicit WaylandKeyboard(WaylandConnection& connection);
     ~WaylandKeyboard() override;

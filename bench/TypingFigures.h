@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What the typing benchmarks measure of a typist: characters per second until the last
+// one had arrived, and how many were lost or changed on the way.
+namespace bench {
+
+// Mostly ASCII, with Latin-1 letters and a few signs no US key has.
+QString mixedText(int length);
+
+struct Figures {
+    qint64 sentMs = 0; // until the typist had sent everything
+    double perSecond = 0;
+    qsizetype lost = 0;
+    qsizetype changed = 0;
+};
+
+// Lost: sent characters that did not arrive; changed: arrived characters that were not
+// sent (wrong ones, or ones out of order).
+Figures measure(const QString& text, const QByteArray& received, qint64 elapsedMs);
+
+void print(const char* who, const Figures& figures);
+
+} // namespace bench
