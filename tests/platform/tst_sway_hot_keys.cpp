@@ -2,9 +2,6 @@
 #include "platform/wayland/SwayHotKeys.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,17 +22,6 @@ bool press(const QStringList& wtypeArguments) {
 }
 
 const QStringList kCtrlAltK{"-M", "ctrl", "-M", "alt", "k", "-m", "alt", "-m", "ctrl"};
-
-// Whether sway holds a binding of the combination, found out by removing it: sway answers
-// a missing one with an error. Only for combinations the test made itself.
-bool swayHoldsAndDrops(const QString& combination) {
-    QProcess swaymsg;
-    swaymsg.start(QStringLiteral("swaymsg"),
-                  {QStringLiteral("unbindsym --no-repeat ") + combination});
-    swaymsg.waitForFinished(10000);
-    const QJsonArray results = QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).array();
-    return results.first().toObject().value(QLatin1String("success")).toBool();
-}
 
 // The test session's configuration file (scripts/with-wayland writes it) with extra lines
 // while it lives, loaded with a reload.
@@ -151,8 +137,8 @@ void TestSwayHotKeys::nothingIsLeftBound() {
     const int kept = hotKeys->acquireId();
     QVERIFY(hotKeys->registerHotKey(kept, ModControl | ModAlt | ModShift, 0x70));
     hotKeys.reset();
-    QVERIFY(!swayHoldsAndDrops(QStringLiteral("Ctrl+Mod1+j")));
-    QVERIFY(!swayHoldsAndDrops(QStringLiteral("Ctrl+Mod1+Shift+F1")));
+    QVERIFY(!wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+j")));
+    QVERIFY(!wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+Shift+F1")));
 }
 
 void TestSwayHotKeys::bindingsOutliveReloads() {
@@ -175,9 +161,9 @@ void TestSwayHotKeys::bindingsOutliveReloads() {
         QVERIFY(user.written());
         QVERIFY(reload(*hotKeys));
         hotKeys.reset();
-        QVERIFY(swayHoldsAndDrops(QStringLiteral("Ctrl+Mod1+u")));
+        QVERIFY(wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+u")));
     }
-    QVERIFY(!swayHoldsAndDrops(QStringLiteral("Ctrl+Mod1+k")));
+    QVERIFY(!wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+k")));
 }
 
 QTEST_GUILESS_MAIN(TestSwayHotKeys)

@@ -54,37 +54,6 @@ QString firstDifference(const QByteArray& received, const QByteArray& expected) 
         .arg(QString::fromUtf8(received.mid(from, 40)), QString::fromUtf8(expected.mid(from, 40)));
 }
 
-// A foot terminal in raw mode whose shell copies every byte it receives into a file.
-class FootWitness {
-public:
-    FootWitness(const QString& title, const QString& file)
-        : m_title(title), m_file(file),
-          m_foot(title, QStringLiteral("stty raw -echo; exec cat >> '%1'").arg(file)) {}
-
-    // Once sway shows it focused and its shell has set the terminal up.
-    bool waitUntilFocused() const {
-        if (!m_foot.waitUntilShown())
-            return false;
-        wdesk::focus(m_title);
-        const QDeadlineTimer deadline(10000);
-        while (!(QFile::exists(m_file) && wdesk::focusedTitle() == m_title))
-            if (deadline.hasExpired())
-                return false;
-            else
-                QTest::qWait(20);
-        return true;
-    }
-    QByteArray received() const {
-        QFile file(m_file);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QString m_title;
-    QString m_file;
-    wdesk::Foot m_foot;
-};
-
 } // namespace
 
 class TestWaylandKeyboard : public QObject {
@@ -115,7 +84,7 @@ private:
     std::unique_ptr<WaylandKeyboard> m_keyboard;
     keys::SendKeyState m_state;
     std::unique_ptr<keys::SendKey> m_sendKey;
-    std::unique_ptr<FootWitness> m_foot;
+    std::unique_ptr<wdesk::FootWitness> m_foot;
     qsizetype m_seen = 0;
 };
 
@@ -130,8 +99,8 @@ void TestWaylandKeyboard::initTestCase() {
     // session once Quillet runs.
     m_keyboard = std::make_unique<WaylandKeyboard>(*m_connection);
     m_sendKey = std::make_unique<keys::SendKey>(*m_keyboard, m_state);
-    m_foot = std::make_unique<FootWitness>(QStringLiteral("Keyboard Witness"),
-                                           m_dir.filePath(QStringLiteral("typed")));
+    m_foot = std::make_unique<wdesk::FootWitness>(QStringLiteral("Keyboard Witness"),
+                                                  m_dir.filePath(QStringLiteral("typed")));
     QVERIFY(m_foot->waitUntilFocused());
 }
 
