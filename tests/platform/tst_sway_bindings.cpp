@@ -3,6 +3,7 @@
 #include "platform/wayland/SwayIpc.h"
 #include "platform/wayland/WaylandKeymap.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -17,6 +18,8 @@ private slots:
     void combinationNames();
     void configurationBindings_data();
     void configurationBindings();
+    void includedFiles_data();
+    void includedFiles();
     void bindingEvents_data();
     void bindingEvents();
     void messagesAreFramed();
@@ -84,6 +87,31 @@ void TestSwayBindings::configurationBindings() {
     QFETCH(QString, config);
     QFETCH(bool, binds);
     QCOMPARE(configBinds(config, QStringLiteral("Ctrl+Mod1+k")), binds);
+}
+
+void TestSwayBindings::includedFiles_data() {
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<bool>("binds");
+    QTest::newRow("included binding") << "include /etc/sway/config.d/*\n" << true;
+    QTest::newRow("name from a variable") << "set $d /etc/sway\ninclude $d/config.d/*\n" << true;
+    QTest::newRow("variable set in the included file")
+        << "include ~/mods\nbindsym Ctrl+$alt+k kill\n"
+        << true;
+    QTest::newRow("included from an included file") << "include /nested\n" << true;
+    QTest::newRow("including itself") << "include /loop\n" << false;
+    QTest::newRow("nothing there") << "include /elsewhere\n" << false;
+}
+
+void TestSwayBindings::includedFiles() {
+    QFETCH(QString, config);
+    QFETCH(bool, binds);
+    const QHash<QString, QString> files{
+        {QStringLiteral("/etc/sway/config.d/*"), QStringLiteral("bindsym Ctrl+Mod1+k kill\n")},
+        {QStringLiteral("~/mods"), QStringLiteral("set $alt Mod1\n")},
+        {QStringLiteral("/nested"), QStringLiteral("include /etc/sway/config.d/*\n")},
+        {QStringLiteral("/loop"), QStringLiteral("include /loop\n")}};
+    const auto included = [&files](const QString& pattern) { return files.value(pattern); };
+    QCOMPARE(configBinds(config, QStringLiteral("Ctrl+Mod1+k"), included), binds);
 }
 
 void TestSwayBindings::bindingEvents_data() {

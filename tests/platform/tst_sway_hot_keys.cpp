@@ -101,13 +101,22 @@ void TestSwayHotKeys::pressesArrive() {
 }
 
 void TestSwayHotKeys::takenCombinationsAreRefused() {
-    const ConfigLines user("bindsym Ctrl+Alt+u exec true\n");
+    // A file sway can read, with a binding of its own.
+    QFile includedFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bindings.conf"));
+    QVERIFY(includedFile.open(QIODevice::WriteOnly));
+    includedFile.write("bindsym Ctrl+Alt+i exec true\n");
+    includedFile.close();
+    const ConfigLines user("bindsym Ctrl+Alt+u exec true\ninclude $XDG_RUNTIME_DIR/*.conf\n");
     QVERIFY(user.written());
     wdesk::swaymsg({QStringLiteral("reload")});
     auto hotKeys = openHotKeys();
     QVERIFY(hotKeys);
     const int id = hotKeys->acquireId();
     QVERIFY(!hotKeys->registerHotKey(id, ModControl | ModAlt, 'U'));
+    QVERIFY(!hotKeys->registerHotKey(id, ModControl | ModAlt, 'I'));
+    // The refusal left the configuration's bindings alone.
+    QVERIFY(wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+u")));
+    QVERIFY(wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+i")));
     QVERIFY(hotKeys->registerHotKey(id, ModControl | ModAlt, 'K'));
     // Held here already, under another id and under its own.
     const int second = hotKeys->acquireId();

@@ -76,11 +76,49 @@ QStringList logicalLines(const QString& config) {
     return lines;
 }
 
+// Variables by name, longest names first, with their values.
+using Variables = QList<std::pair<QString, QString>>;
+
+// How deep included files may include others: sway itself refuses a file that includes
+// itself, and nothing real nests deeper.
+constexpr int kIncludeDepth = 8;
+
 // Expands the variables of line, longest names first as sway does.
-QString expanded(QString line, const QList<std::pair<QString, QString>>& variables) {
+QString expanded(QString line, const Variables& variables) {
     for (const auto& [name, value] : variables)
         line.replace(name, value);
     return line;
+}
+
+// Whether config, and what it includes, binds wanted; it sets variables as sway reads it.
+bool bindsIn(const QString& config, const Combination& wanted, Variables& variables,
+             const IncludedText& included, int depth) {
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& line : logicalLines(config)) {
+        const QStringList words = line.split(blanks);
+        if (words.size() >= 3 && words[0] == QLatin1String("set") && words[1].startsWith(u'$')) {
+            variables.append({words[1], expanded(words.mid(2).join(u' '), variables)});
+            std::sort(variables.begin(), variables.end(),
+                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+            continue;
+        }
+        if (words.size() >= 2 && words[0] == QLatin1String("include") && included &&
+            depth < kIncludeDepth) {
+            if (bindsIn(included(expanded(words.mid(1).join(u' '), variables)), wanted, variables,
+                        included, depth + 1))
+                return true;
+            continue;
+        }
+        if (words[0] != QLatin1String("bindsym"))
+            continue;
+        const QStringList binding = expanded(line, variables).split(blanks);
+        const auto keys = std::find_if(binding.begin() + 1, binding.end(), [](const QString& word) {
+            return !word.startsWith(QLatin1String("--"));
+        });
+        if (keys != binding.end() && parseCombination(*keys) == wanted)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -99,30 +137,12 @@ QString swayCombination(std::uint32_t modifiers, std::uint32_t keysym) {
     return combination + QString::fromLatin1(name);
 }
 
-bool configBinds(const QString& config, const QString& combination) {
+bool configBinds(const QString& config, const QString& combination, const IncludedText& included) {
     const auto wanted = parseCombination(combination);
     if (!wanted)
         return false;
-    QList<std::pair<QString, QString>> variables;
-    const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& line : logicalLines(config)) {
-        const QStringList words = line.split(blanks);
-        if (words.size() >= 3 && words[0] == QLatin1String("set") && words[1].startsWith(u'$')) {
-            variables.append({words[1], expanded(words.mid(2).join(u' '), variables)});
-            std::sort(variables.begin(), variables.end(),
-                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-            continue;
-        }
-        if (words[0] != QLatin1String("bindsym"))
-            continue;
-        const QStringList binding = expanded(line, variables).split(blanks);
-        const auto keys = std::find_if(binding.begin() + 1, binding.end(), [](const QString& word) {
-            return !word.startsWith(QLatin1String("--"));
-        });
-        if (keys != binding.end() && parseCombination(*keys) == wanted)
-            return true;
-    }
-    return false;
+    Variables variables;
+    return bindsIn(config, *wanted, variables, included, 0);
 }
 
 QString bindingCommand(const QString& prefix, int id) {
