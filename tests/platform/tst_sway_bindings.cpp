@@ -62,6 +62,13 @@ void TestSwayBindings::configurationBindings_data() {
     QTest::newRow("longer variable first")
         << "set $mo Shift\nset $mod Mod1\nbindsym Ctrl+$mod+k kill\n"
         << true;
+    QTest::newRow("variable set anew") << "set $mod Mod4\nset $mod Mod1\nbindsym Ctrl+$mod+k kill\n"
+                                       << true;
+    QTest::newRow("variable set anew, no longer")
+        << "set $mod Mod1\nset $mod Mod4\nbindsym Ctrl+$mod+k kill\n"
+        << false;
+    QTest::newRow("value not expanded again") << "set $a $b\nset $b Mod1\nbindsym Ctrl+$a+k kill\n"
+                                              << false;
     QTest::newRow("bindsym block") << "bindsym {\n    Ctrl+Mod1+k kill\n}\n" << true;
     QTest::newRow("continued line") << "bindsym \\\n  Ctrl+Mod1+k kill\n" << true;
     QTest::newRow("indented, among others")

@@ -82,12 +82,38 @@ using Variables = QList<std::pair<QString, QString>>;
 // How deep included files may include others: sway itself refuses a file that includes
 // itself, and nothing real nests deeper.
 constexpr int kIncludeDepth = 8;
+// Longer values are no key names: a variable doubled line by line must not eat the memory.
+constexpr qsizetype kLongestValue = 4096;
 
-// Expands the variables of line, longest names first as sway does.
-QString expanded(QString line, const Variables& variables) {
-    for (const auto& [name, value] : variables)
-        line.replace(name, value);
-    return line;
+// Expands the variables of line as sway does: in one pass from the left, the longest name
+// that matches at a "$" first, what a value brings in left as it is.
+QString expanded(const QString& line, const Variables& variables) {
+    QString result;
+    qsizetype at = 0;
+    for (qsizetype dollar = line.indexOf(u'$'); dollar >= 0; dollar = line.indexOf(u'$', at)) {
+        result += QStringView(line).mid(at, dollar - at);
+        at = dollar;
+        for (const auto& [name, value] : variables)
+            if (QStringView(line).mid(dollar).startsWith(name)) {
+                result += value;
+                at = dollar + name.size();
+                break;
+            }
+        if (at == dollar) {
+            result += u'$';
+            ++at;
+        }
+    }
+    return result + line.mid(at);
+}
+
+// Sets a variable, or sets it anew, keeping the longest names first.
+void set(Variables& variables, const QString& name, const QString& value) {
+    variables.removeIf([&name](const auto& variable) { return variable.first == name; });
+    const auto place = std::find_if(variables.begin(), variables.end(), [&name](const auto& v) {
+        return v.first.size() < name.size();
+    });
+    variables.insert(place, {name, value});
 }
 
 // Whether config, and what it includes, binds wanted; it sets variables as sway reads it.
@@ -97,9 +123,9 @@ bool bindsIn(const QString& config, const Combination& wanted, Variables& variab
     for (const QString& line : logicalLines(config)) {
         const QStringList words = line.split(blanks);
         if (words.size() >= 3 && words[0] == QLatin1String("set") && words[1].startsWith(u'$')) {
-            variables.append({words[1], expanded(words.mid(2).join(u' '), variables)});
-            std::sort(variables.begin(), variables.end(),
-                      [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+            const QString value = expanded(words.mid(2).join(u' '), variables);
+            if (value.size() <= kLongestValue)
+                set(variables, words[1], value);
             continue;
         }
         if (words.size() >= 2 && words[0] == QLatin1String("include") && included &&
