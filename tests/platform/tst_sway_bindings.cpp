@@ -175,9 +175,11 @@ void TestSwayBindings::messagesAreFramed() {
     QCOMPARE(two->payload, QByteArray("[]"));
     QVERIFY(buffer.isEmpty());
 
+    buffer = "i3-i";
+    QVERIFY(!SwayIpc::broken(buffer));
     buffer = "i4-ipc" + second.mid(6);
+    QVERIFY(SwayIpc::broken(buffer));
     QVERIFY(!SwayIpc::take(buffer));
-    QVERIFY(buffer.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSwayBindings)

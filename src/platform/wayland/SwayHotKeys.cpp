@@ -64,7 +64,7 @@ SwayHotKeys::SwayHotKeys(std::unique_ptr<SwayIpc> commands, std::unique_ptr<Sway
     m_markerPrefix = QStringLiteral("quillet-%1-%2-")
                          .arg(QCoreApplication::applicationPid())
                          .arg(reinterpret_cast<quintptr>(this), 0, 16);
-    connect(m_events.get(), &SwayIpc::event, this, &SwayHotKeys::handleEvent);
+    connect(m_events.get(), &SwayIpc::received, this, &SwayHotKeys::handleEvent);
     if (!m_events->subscribe({QStringLiteral("binding"), QStringLiteral("workspace")}))
         qCDebug(wayland::lcWayland, "sway does not report key bindings: no hot key will fire");
 }

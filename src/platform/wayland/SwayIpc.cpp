@@ -42,13 +42,13 @@ QByteArray SwayIpc::encode(std::uint32_t type, const QByteArray& payload) {
     return bytes + payload;
 }
 
-std::optional<SwayIpc::Message> SwayIpc::take(QByteArray& buffer) {
+bool SwayIpc::broken(const QByteArray& buffer) {
     const QByteArrayView magic(kMagic, sizeof kMagic);
-    if (!magic.startsWith(QByteArrayView(buffer).first(std::min(buffer.size(), magic.size())))) {
-        buffer.clear();
-        return std::nullopt;
-    }
-    if (buffer.size() < kHeaderSize)
+    return !magic.startsWith(QByteArrayView(buffer).first(std::min(buffer.size(), magic.size())));
+}
+
+std::optional<SwayIpc::Message> SwayIpc::take(QByteArray& buffer) {
+    if (buffer.size() < kHeaderSize || broken(buffer))
         return std::nullopt;
     const std::uint32_t length = readWord(buffer, sizeof kMagic);
     if (static_cast<std::uint64_t>(buffer.size() - kHeaderSize) < length)
@@ -92,6 +92,11 @@ bool SwayIpc::receive(int timeoutMs) {
     const ssize_t got = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
     if (got > 0)
         m_buffer.append(chunk, got);
+    if (broken(m_buffer)) {
+        qCDebug(lcWayland, "sway IPC: the stream is no IPC stream; the connection is closed");
+        ::shutdown(m_fd, SHUT_RDWR);
+        return false;
+    }
     return got > 0 || (got < 0 && (errno == EAGAIN || errno == EINTR));
 }
 
@@ -148,7 +153,7 @@ void SwayIpc::readEvents() {
         m_notifier->setEnabled(false);
     }
     while (auto message = take(m_buffer))
-        emit event(message->type, QJsonDocument::fromJson(message->payload).object());
+        emit received(message->type, QJsonDocument::fromJson(message->payload).object());
 }
 
 } // namespace quillet::platform::wayland

@@ -34,9 +34,11 @@ public:
 
     // The bytes of one message.
     static QByteArray encode(std::uint32_t type, const QByteArray& payload);
-    // Takes the first whole message off the front of buffer; nullopt while it is incomplete.
-    // A buffer that does not start with the magic is no IPC stream: it is emptied.
+    // Takes the first whole message off the front of buffer; nullopt while it is incomplete
+    // or broken.
     static std::optional<Message> take(QByteArray& buffer);
+    // Whether buffer does not start as a message does: no IPC stream, nothing more to take.
+    static bool broken(const QByteArray& buffer);
 
     // nullptr when the socket at path does not answer.
     static std::unique_ptr<SwayIpc> connectTo(const QString& path);
@@ -49,16 +51,17 @@ public:
     std::optional<QJsonDocument> request(std::uint32_t type, const QByteArray& payload);
     // Runs one sway command; whether sway reports success.
     bool runCommand(const QString& command);
-    // From now on the events named arrive as event(), read from the event loop when the
+    // From now on the events named arrive as received(), read from the event loop when the
     // socket has data. This connection then carries nothing else.
     bool subscribe(const QStringList& events);
 
 signals:
-    void event(std::uint32_t type, const QJsonObject& body);
+    void received(std::uint32_t type, const QJsonObject& body);
 
 private:
     // Appends what the socket holds to the buffer, waiting at most timeoutMs for something
-    // (0: not at all); false when the connection is closed or broken.
+    // (0: not at all); false when the connection is closed or broken. A broken stream
+    // closes the connection.
     bool receive(int timeoutMs);
     void readEvents();
 
