@@ -63,12 +63,18 @@ class TestSwayHotKeys : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void pressesArrive_data();
     void pressesArrive();
     void takenCombinationsAreRefused();
     void nothingIsLeftBound();
     void bindingsOutliveReloads();
 };
+
+void TestSwayHotKeys::initTestCase() {
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK"))
+        QSKIP("no sway session: run under scripts/with-wayland");
+}
 
 void TestSwayHotKeys::pressesArrive_data() {
     QTest::addColumn<std::uint32_t>("modifiers");
@@ -117,6 +123,7 @@ void TestSwayHotKeys::takenCombinationsAreRefused() {
     // The refusal left the configuration's bindings alone.
     QVERIFY(wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+u")));
     QVERIFY(wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+i")));
+    includedFile.remove();
     QVERIFY(hotKeys->registerHotKey(id, ModControl | ModAlt, 'K'));
     // Held here already, under another id and under its own.
     const int second = hotKeys->acquireId();
