@@ -1,5 +1,10 @@
 #include "TypingFigures.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -51,6 +56,26 @@ void print(const char* who, const Figures& f) {
     std::printf("  %-24s %9.0f chars/s  %5lld lost  %5lld changed  (sent in %lld ms)\n", who,
                 f.perSecond, static_cast<long long>(f.lost), static_cast<long long>(f.changed),
                 static_cast<long long>(f.sentMs));
+}
+
+QByteArray received(const QString& file) {
+    QFile witnessed(file);
+    return witnessed.open(QIODevice::ReadOnly) ? witnessed.readAll() : QByteArray();
+}
+
+QByteArray waitForBytes(const QString& file, qsizetype size) {
+    QByteArray bytes = received(file);
+    QElapsedTimer still;
+    still.start();
+    while (bytes.size() < size && still.elapsed() < 2000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+        const QByteArray now = received(file);
+        if (now.size() != bytes.size())
+            still.restart();
+        bytes = now;
+    }
+    return bytes;
 }
 
 } // namespace bench

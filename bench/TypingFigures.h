@@ -23,4 +23,10 @@ Figures measure(const QString& text, const QByteArray& received, qint64 elapsedM
 
 void print(const char* who, const Figures& figures);
 
+// What a witness has written to file so far.
+QByteArray received(const QString& file);
+// What a witness has written to file once it holds size bytes, or once nothing more has
+// arrived for two seconds; events are handled meanwhile.
+QByteArray waitForBytes(const QString& file, qsizetype size);
+
 } // namespace bench

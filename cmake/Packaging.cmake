@@ -24,6 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.velmora.com/quillet)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# xdg-open opens documents, web pages and the help pages.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS xdg-utils)
+# xdg-open opens documents, web pages and the help pages; on a Wayland desktop the
+# program's windows need Qt's Wayland platform.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-wayland")
 include(CPack)

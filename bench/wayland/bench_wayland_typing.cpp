@@ -47,24 +47,7 @@ public:
         while (!(QFile::exists(file) && wdesk::focusedTitle() == title) && !deadline.hasExpired())
             QTest::qWait(20);
     }
-    QByteArray received() const {
-        QFile file(m_file);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    // Waits until size bytes have arrived, or nothing more arrived for two seconds.
-    QByteArray waitFor(qsizetype size) const {
-        QByteArray bytes = received();
-        QElapsedTimer still;
-        still.start();
-        while (bytes.size() < size && still.elapsed() < 2000) {
-            QTest::qWait(1);
-            const QByteArray now = received();
-            if (now.size() != bytes.size())
-                still.restart();
-            bytes = now;
-        }
-        return bytes;
-    }
+    QByteArray waitFor(qsizetype size) const { return bench::waitForBytes(m_file, size); }
 
 private:
     QString m_file;

@@ -14,14 +14,16 @@ deb=$("$source/scripts/package" "$build" "$scratch" | tail -n1)
 
 lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
-# Depends: the Qt 6 and X libraries, the C and C++ runtime they need, and xdg-utils.
+# Depends: the Qt 6, X and Wayland libraries, the C and C++ runtime they need, Qt's Wayland
+# platform and xdg-utils.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libx11-6 libxtst6 xdg-utils; do
+for needed in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libx11-6 libxtst6 \
+    libwayland-client0 qt6-wayland xdg-utils; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 tr ',' '\n' <<<"$depends" | sed -E 's/^ *//; s/[ (].*//' | while read -r package; do
-    [[ "$package" =~ ^(libc6|libgcc-s1|libstdc\+\+6|libqt6[a-z]+6|libx11-6|libxtst6|libxi6|libxkbcommon0|xdg-utils)$ ]] ||
+    [[ "$package" =~ ^(libc6|libgcc-s1|libstdc\+\+6|libqt6[a-z]+6|libx11-6|libxtst6|libxi6|libxkbcommon0|libwayland-client0|qt6-wayland|xdg-utils)$ ]] ||
         fail "Depends names $package, which the program does not need"
 done
 

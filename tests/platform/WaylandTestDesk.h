@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+
 // Helpers for tests in a sway session (scripts/with-wayland): swaymsg as the user and
 // foot terminals as other programs' windows.
 namespace wdesk {
@@ -35,6 +37,10 @@ public:
 
     // Until sway shows it; false after 10 s.
     bool waitUntilShown() const;
+    // Stops foot as a busy or hung program stands still: the events sent to it wait
+    // unread until it goes on.
+    void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
 
 private:
     QProcess m_process;
@@ -48,6 +54,8 @@ public:
 
     // Once sway shows it focused and its shell has set the terminal up.
     bool waitUntilFocused() const;
+    void stop() { m_foot.stop(); }
+    void resume() { m_foot.resume(); }
     QByteArray received() const;
 
 private:

@@ -1,17 +1,51 @@
 #include "keys/HotKeySlot.h"
 #include "platform/wayland/UnavailableHotKeys.h"
 #include "platform/wayland/UnavailableJournal.h"
+#include "platform/wayland/WaylandConnection.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace quillet;
 
-// The services a desktop cannot give refuse in the ways the program reports.
+// The services a desktop cannot give refuse in the ways the program reports, and a
+// compositor that lacks protocols is named for what cannot work there.
 class TestUnavailableServices : public QObject {
     Q_OBJECT
 
 private slots:
+    void missingProtocolsAreNamed_data() {
+        QTest::addColumn<bool>("toplevels");
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QStringList>("notNamed");
+        const QString windows = QStringLiteral("zwlr_foreign_toplevel_manager_v1");
+        const QString typing = QStringLiteral("zwp_virtual_keyboard_manager_v1");
+        const QString triggers = QStringLiteral("window triggers, <<LOOKFOR:>> and <<FOCUS:>>");
+        const QString cannotType = QStringLiteral("macros cannot type");
+        QTest::newRow("neither (GNOME, KDE)")
+            << false << false << QStringList{windows, typing, triggers, cannotType}
+            << QStringList{};
+        QTest::newRow("no window list")
+            << false << true << QStringList{windows, triggers} << QStringList{typing, cannotType};
+        QTest::newRow("no virtual keyboard")
+            << true << false << QStringList{typing, cannotType} << QStringList{windows, triggers};
+    }
+
+    void missingProtocolsAreNamed() {
+        QFETCH(bool, toplevels);
+        QFETCH(bool, keyboard);
+        QFETCH(QStringList, named);
+        QFETCH(QStringList, notNamed);
+        const QString text =
+            platform::WaylandConnection::missingProtocols(true, toplevels, keyboard);
+        for (const QString& part : named)
+            QVERIFY2(text.contains(part), qPrintable(text));
+        for (const QString& part : notNamed)
+            QVERIFY2(!text.contains(part), qPrintable(text));
+        QVERIFY(platform::WaylandConnection::missingProtocols(true, true, true).isEmpty());
+    }
+
     void hotKeysAreRefused() {
         platform::UnavailableHotKeys hotKeys;
         const int first = hotKeys.acquireId();

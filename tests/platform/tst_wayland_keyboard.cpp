@@ -2,6 +2,7 @@
 #include "keys/SendKey.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "support/TypedText.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -14,47 +15,8 @@
 
 using namespace quillet;
 using platform::WaylandKeyboard;
-
-namespace {
-
-// Text over ASCII, Latin-1, signs no US key has, CJK characters and emoji.
-QString mixedText(int length) {
-    QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                      "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
-                                      "éüßÄÖ€✓→");
-    for (char16_t cjk = 0x4E00; cjk < 0x4E00 + 8; ++cjk)
-        alphabet += QChar(cjk);
-    const QString emoji = QStringLiteral("😀🎉");
-    QString text;
-    quint32 seed = 12345;
-    for (int i = 0; i < length; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int pick = int((seed >> 8) % 1000);
-        // Mostly ASCII, as real text is.
-        if (pick < 800)
-            text += alphabet[pick % 95];
-        else if (pick < 990)
-            text += alphabet[95 + pick % (alphabet.size() - 95)];
-        else
-            text += emoji.mid(2 * (pick % 2), 2);
-    }
-    return text;
-}
-
-// Where two texts part, with some context, for a failure message.
-QString firstDifference(const QByteArray& received, const QByteArray& expected) {
-    qsizetype at = 0;
-    while (at < received.size() && at < expected.size() && received[at] == expected[at])
-        ++at;
-    const qsizetype from = std::max<qsizetype>(0, at - 12);
-    return QStringLiteral("%1 of %2 bytes received; they part at byte %3: \"%4\" instead of \"%5\"")
-        .arg(received.size())
-        .arg(expected.size())
-        .arg(at)
-        .arg(QString::fromUtf8(received.mid(from, 40)), QString::fromUtf8(expected.mid(from, 40)));
-}
-
-} // namespace
+using testing::firstDifference;
+using testing::mixedText;
 
 class TestWaylandKeyboard : public QObject {
     Q_OBJECT
@@ -65,6 +27,7 @@ private slots:
     void typesIntoFoot_data();
     void typesIntoFoot();
     void longMixedTextArrivesWhole();
+    void stoppedWitnessReadsEveryCharacter();
     void nothingLostWhenTextsTakeTurns();
     void nothingLostAfterKeymapChanges();
     void anotherKeyboardsModifiersDoNotMix();
@@ -164,6 +127,15 @@ void TestWaylandKeyboard::typesIntoFoot_data() {
         << QStringLiteral("~{TAB}") << QByteArray("\x1b[Z") << false;
     QTest::newRow("special keys") << QStringLiteral("{UP}{LEFT}{F1}{BKSP}{ESC}{DEL}")
                                   << QByteArray("\x1b[A\x1b[D\x1bOP\x7f\x1b\x1b[3~") << false;
+    QTest::newRow("editing keys") << QStringLiteral("{HOME}{END}{PGUP}{PGDN}{INSERT}{SPACE}{F12}")
+                                  << QByteArray("\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[2~ \x1b[24~")
+                                  << false;
+    QTest::newRow("Ctrl and Alt together")
+        << QStringLiteral("^@{F1}") << QByteArray("\x1b[1;7P") << false;
+    // The line feed is Ctrl+Enter, as on X11; foot reports that key with its modifier
+    // where xterm sends a line feed.
+    QTest::newRow("a script's line break: Ctrl+Enter")
+        << QStringLiteral("a\r\nb") << QByteArray("a\r\x1b[27;5;13~b") << true;
     QTest::newRow("modifier names in other cases press the key alone")
         << QStringLiteral("{ctrl}a{MENU}b{shift}c") << QByteArray("abc") << false;
     QTest::newRow("Latin-1 letters")
@@ -185,8 +157,19 @@ void TestWaylandKeyboard::typesIntoFoot() {
 }
 
 void TestWaylandKeyboard::longMixedTextArrivesWhole() {
-    const QString text = mixedText(4000);
+    const QString text = mixedText(4000, true);
     const QByteArray expected = text.toUtf8();
+    const QByteArray received = typeAndReceive(text, true, expected.size());
+    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+}
+
+// A program that stands still while a text is typed reads it all once it goes on: the
+// compositor holds the events of a text of this length for it.
+void TestWaylandKeyboard::stoppedWitnessReadsEveryCharacter() {
+    const QString text = mixedText(600, true);
+    const QByteArray expected = text.toUtf8();
+    m_foot->stop();
+    QTimer::singleShot(2000, this, [this] { m_foot->resume(); });
     const QByteArray received = typeAndReceive(text, true, expected.size());
     QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
 }

@@ -87,8 +87,8 @@ void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown_data() {
     QTest::newRow("non-ASCII") << QStringLiteral("Grüße ✓ 中文");
 }
 
-// sway announces a window before its title; no window is listed with an empty title on
-// the way.
+// A window's title comes after the window itself; no window is listed with an empty title
+// on the way.
 void TestWaylandWindowSystem::listsAWindowOnceItsTitleIsKnown() {
     QFETCH(QString, title);
     QCOMPARE(m_windows->findWindowByTitle(title), WindowId(0));

@@ -4,6 +4,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "runtime/ScriptFixture.h"
+#include "support/TypedText.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,45 +19,14 @@
 
 using namespace quillet;
 using platform::X11Keyboard;
+using testing::firstDifference;
+using testing::mixedText;
 namespace x11 = platform::x11;
 
 namespace {
 
 bool setLayout(const QString& layout) {
     return QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layout}) == 0;
-}
-
-// Text over an alphabet of ASCII, Latin-1, signs no US key has and CJK characters: no more
-// characters the layout lacks than there are spare keys on the server's map.
-QString mixedText(int length) {
-    QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                      "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
-                                      "éüßÄÖ€✓→");
-    for (char16_t cjk = 0x4E00; cjk < 0x4E00 + 8; ++cjk)
-        alphabet += QChar(cjk);
-    QString text;
-    quint32 seed = 12345;
-    for (int i = 0; i < length; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const int pick = int((seed >> 8) % 1000);
-        // Mostly ASCII, as real text is.
-        const int index = pick < 800 ? pick % 95 : 95 + pick % (alphabet.size() - 95);
-        text += alphabet[index];
-    }
-    return text;
-}
-
-// Where two texts part, with some context, for a failure message.
-QString firstDifference(const QByteArray& received, const QByteArray& expected) {
-    qsizetype at = 0;
-    while (at < received.size() && at < expected.size() && received[at] == expected[at])
-        ++at;
-    const qsizetype from = std::max<qsizetype>(0, at - 12);
-    return QStringLiteral("%1 of %2 bytes received; they part at byte %3: \"%4\" instead of \"%5\"")
-        .arg(received.size())
-        .arg(expected.size())
-        .arg(at)
-        .arg(QString::fromUtf8(received.mid(from, 40)), QString::fromUtf8(expected.mid(from, 40)));
 }
 
 } // namespace

@@ -51,28 +51,8 @@ struct WaylandConnection::Globals {
     static void removed(void*, wl_registry*, std::uint32_t) {}
     static constexpr wl_registry_listener listener{&announced, &removed};
 
-    // What the user cannot do for want of the globals that are missing; empty when none is.
     QString missing() const {
-        QStringList protocols;
-        QStringList lost;
-        if (seat == 0) {
-            protocols.append(QString::fromLatin1(wl_seat_interface.name));
-            lost.append(QStringLiteral("no window can get the focus"));
-        }
-        if (toplevelManager == 0) {
-            protocols.append(QString::fromLatin1(zwlr_foreign_toplevel_manager_v1_interface.name));
-            lost.append(QStringLiteral("window triggers, <<LOOKFOR:>> and <<FOCUS:>> cannot see "
-                                       "its windows"));
-        }
-        if (virtualKeyboardManager == 0) {
-            protocols.append(QString::fromLatin1(zwp_virtual_keyboard_manager_v1_interface.name));
-            lost.append(QStringLiteral("macros cannot type"));
-        }
-        if (protocols.isEmpty())
-            return {};
-        return QStringLiteral("this Wayland compositor does not offer %1: %2. Compositors built "
-                              "on wlroots (sway, Hyprland, river, labwc, Wayfire) offer them.")
-            .arg(protocols.join(QStringLiteral(", ")), lost.join(QStringLiteral("; ")));
+        return missingProtocols(seat != 0, toplevelManager != 0, virtualKeyboardManager != 0);
     }
 };
 
@@ -94,6 +74,30 @@ wl_display* connectDisplay(QString* why) {
 }
 
 } // namespace
+
+QString WaylandConnection::missingProtocols(bool seat, bool toplevelManager,
+                                            bool virtualKeyboardManager) {
+    QStringList protocols;
+    QStringList lost;
+    if (!seat) {
+        protocols.append(QString::fromLatin1(wl_seat_interface.name));
+        lost.append(QStringLiteral("no window can get the focus"));
+    }
+    if (!toplevelManager) {
+        protocols.append(QString::fromLatin1(zwlr_foreign_toplevel_manager_v1_interface.name));
+        lost.append(QStringLiteral("window triggers, <<LOOKFOR:>> and <<FOCUS:>> cannot see its "
+                                   "windows"));
+    }
+    if (!virtualKeyboardManager) {
+        protocols.append(QString::fromLatin1(zwp_virtual_keyboard_manager_v1_interface.name));
+        lost.append(QStringLiteral("macros cannot type"));
+    }
+    if (protocols.isEmpty())
+        return {};
+    return QStringLiteral("this Wayland compositor does not offer %1: %2. Compositors built on "
+                          "wlroots (sway, Hyprland, river, labwc, Wayfire) offer them.")
+        .arg(protocols.join(QStringLiteral(", ")), lost.join(QStringLiteral("; ")));
+}
 
 bool WaylandConnection::reachable(QString* why) {
     wl_display* display = connectDisplay(why);
@@ -216,10 +220,6 @@ bool WaylandConnection::readAndDispatch(qint64 timeoutMs) {
         return false;
     }
     return true;
-}
-
-bool WaylandConnection::broken() const {
-    return wl_display_get_error(m_display) != 0;
 }
 
 void WaylandConnection::readEvents() {

@@ -33,6 +33,9 @@ public:
     // Whether the compositor can be reached and offers every protocol, asked before Qt
     // starts; why names what is missing and what cannot work without it.
     static bool reachable(QString* why);
+    // What the user is told when the compositor lacks some of the globals: which, and
+    // what cannot work without them; empty when it has them all.
+    static QString missingProtocols(bool seat, bool toplevelManager, bool virtualKeyboardManager);
     ~WaylandConnection() override;
     WaylandConnection(const WaylandConnection&) = delete;
     WaylandConnection& operator=(const WaylandConnection&) = delete;
@@ -55,8 +58,6 @@ public:
     // Reads and dispatches the events that have arrived, without waiting: the event loop
     // may not have run since the compositor sent them.
     void dispatchArrived();
-    // Whether the compositor ended the connection or raised a protocol error.
-    bool broken() const;
 
 private:
     struct Globals;

@@ -25,6 +25,10 @@ namespace {
 constexpr std::uint16_t kNoKey = 0xFFFF;
 // How many key events may go at once before the pace holds them back.
 constexpr int kEventBurst = 64;
+// Key events are written when this many have been made, or this long after the first of
+// them: the request buffer of the connection (4 KiB) holds a batch.
+constexpr int kBatchEvents = 150;
+constexpr std::chrono::milliseconds kBatchDelay{8};
 // How long a write waits for the compositor to read what it was sent before.
 constexpr int kFlushWaitMs = 5000;
 
@@ -52,6 +56,8 @@ int keymapFile(const std::string& text) {
 } // namespace
 
 WaylandKeyboard::WaylandKeyboard(WaylandConnection& connection) : m_connection(connection) {
+    m_flushTimer.setSingleShot(true);
+    QObject::connect(&m_flushTimer, &QTimer::timeout, &m_flushTimer, [this] { flush(); });
     m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
         m_connection.virtualKeyboardManager(), m_connection.seat());
     sendKeymap();
@@ -65,7 +71,10 @@ WaylandKeyboard::~WaylandKeyboard() {
         zwp_virtual_keyboard_v1_key(m_keyboard, 0, keycode - wayland::WaylandKeymap::EvdevOffset,
                                     WL_KEYBOARD_KEY_STATE_RELEASED);
     zwp_virtual_keyboard_v1_destroy(m_keyboard);
-    flush();
+    // A compositor that sees the connection close drops the requests it has not read yet:
+    // the last keys typed before the program ends arrive only once it has handled them.
+    m_flushTimer.stop();
+    m_connection.roundtrip();
 }
 
 void WaylandKeyboard::sendKeymap() {
@@ -122,9 +131,12 @@ void WaylandKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::u
             sendModifiers();
         }
     }
-    // Every key string ends with a release: one write for the events of a key.
-    if (up)
+    // Written in batches: the compositor turns each batch into few writes to the client,
+    // and a client that stands still can have far fewer writes waiting than events.
+    if (++m_unwritten >= kBatchEvents)
         flush();
+    else if (!m_flushTimer.isActive())
+        m_flushTimer.start(kBatchDelay);
 }
 
 void WaylandKeyboard::keepPace() {
@@ -134,14 +146,17 @@ void WaylandKeyboard::keepPace() {
     const auto now = steady_clock::now();
     // Time not used for events counts for a few events at most.
     m_nextEventAt = std::max(m_nextEventAt, now - spacing * kEventBurst);
-    if (m_nextEventAt > now) {
-        flush(); // what is held back is on its way meanwhile
+    // Held back in steps of a batch's delay at least, not event by event.
+    if (m_nextEventAt > now + kBatchDelay) {
+        flush();
         std::this_thread::sleep_until(m_nextEventAt);
     }
     m_nextEventAt += spacing;
 }
 
 void WaylandKeyboard::flush() {
+    m_flushTimer.stop();
+    m_unwritten = 0;
     wl_display* display = m_connection.display();
     while (wl_display_flush(display) < 0 && errno == EAGAIN) {
         pollfd socket{wl_display_get_fd(display), POLLOUT, 0};

@@ -4,6 +4,8 @@
 #include "platform/TypingHint.h"
 #include "platform/wayland/WaylandKeymap.h"
 
+#include <QTimer>
+
 #include <chrono>
 #include <vector>
 
@@ -29,6 +31,14 @@ class WaylandConnection;
 // Alt and the Windows keys pressed here are announced with modifier requests as they go
 // down and up. Nobody can see the keys of other keyboards: the keys held down are the
 // ones this keyboard holds.
+//
+// A compositor disconnects a client whose unread events fill what its socket holds, and
+// counts writes there rather than bytes. So the events go to the compositor in batches,
+// which it passes on in few writes; the keys go no faster than MaxKeyEventsPerSecond; and
+// the keymap, which every client of the seat compiles anew at each change, changes at
+// most once a KeymapChangeInterval, each change binding keys for as much of the text
+// still to come as it can. A text of a thousand characters waits in full for a client
+// that stands still; a longer one only for a moment of some tenths of a second.
 class WaylandKeyboard : public Keyboard {
 public:
     static constexpr std::chrono::milliseconds KeymapChangeInterval{100};
@@ -39,7 +49,7 @@ public:
     WaylandKeyboard(const WaylandKeyboard&) = delete;
     WaylandKeyboard& operator=(const WaylandKeyboard&) = delete;
 
-    // A key's events are written to the compositor with its release.
+    // The events are written to the compositor a few at a time, within milliseconds.
     void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
     // A character that needs a change of the keymap sooner than the last change allows
     // waits, handling events, until it may be made.
@@ -76,6 +86,8 @@ private:
     std::chrono::steady_clock::time_point m_lastKeymap{};
     // When the next key event may go: MaxKeyEventsPerSecond apart, a few at once.
     std::chrono::steady_clock::time_point m_nextEventAt{};
+    int m_unwritten = 0; // events made since the last write
+    QTimer m_flushTimer;
 };
 
 } // namespace quillet::platform

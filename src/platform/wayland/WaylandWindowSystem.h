@@ -18,11 +18,12 @@ class WaylandConnection;
 // The toplevel windows of a Wayland session, as the compositor's foreign-toplevel list
 // announces them: every window of every client, this program's own included.
 //
-// The list is kept from the compositor's events, read from the event loop and, should the
-// loop not have run since they came, at each search: a search sends no request. A window's title,
-// application id and states change together at its "done" event; a window is listed from its first
-// one on, so that its title is known. Windows the compositor does not show (unmapped ones) are not
-// announced at all; a listed window is visible unless it is minimized.
+// The list is kept from the compositor's events, read from the event loop and, should
+// the loop not have run since they came, at each search: a search sends no request. A
+// window's title, application id and states change together at its "done" event; a
+// window is listed from its first one on, so that its title is known. Windows the
+// compositor does not show (unmapped ones) are not announced at all; a listed window is
+// visible unless it is minimized.
 //
 // The protocol gives no stacking order. Windows are listed most recently activated first,
 // then those never activated, newest first: with stacking compositors that is the order

@@ -1,0 +1,41 @@
+#include "support/TypedText.h"
+
+#include <algorithm>
+
+namespace quillet::testing {
+
+QString mixedText(int length, bool emoji) {
+    QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
+                                      "éüßÄÖ€✓→");
+    for (char16_t cjk = 0x4E00; cjk < 0x4E00 + 8; ++cjk)
+        alphabet += QChar(cjk);
+    const QString faces = QStringLiteral("😀🎉");
+    QString text;
+    quint32 seed = 12345;
+    for (int i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int pick = int((seed >> 8) % 1000);
+        if (pick < 800)
+            text += alphabet[pick % 95];
+        else if (pick < 990 || !emoji)
+            text += alphabet[95 + pick % (alphabet.size() - 95)];
+        else
+            text += faces.mid(2 * (pick % 2), 2);
+    }
+    return text;
+}
+
+QString firstDifference(const QByteArray& received, const QByteArray& expected) {
+    qsizetype at = 0;
+    while (at < received.size() && at < expected.size() && received[at] == expected[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 12);
+    return QStringLiteral("%1 of %2 bytes received; they part at byte %3: \"%4\" instead of \"%5\"")
+        .arg(received.size())
+        .arg(expected.size())
+        .arg(at)
+        .arg(QString::fromUtf8(received.mid(from, 40)), QString::fromUtf8(expected.mid(from, 40)));
+}
+
+} // namespace quillet::testing
