@@ -68,6 +68,7 @@ private slots:
     void pressesArrive();
     void takenCombinationsAreRefused();
     void nothingIsLeftBound();
+    void worksWhereNoClaimCanBeMade();
     void bindingsOutliveReloads();
 };
 
@@ -155,6 +156,21 @@ void TestSwayHotKeys::nothingIsLeftBound() {
     hotKeys.reset();
     QVERIFY(!wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+j")));
     QVERIFY(!wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+Shift+F1")));
+}
+
+void TestSwayHotKeys::worksWhereNoClaimCanBeMade() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent/runtime");
+    auto hotKeys = openHotKeys();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QVERIFY(hotKeys);
+    const int id = hotKeys->acquireId();
+    QVERIFY(hotKeys->registerHotKey(id, ModControl | ModAlt, 'K'));
+    QSignalSpy pressed(hotKeys.get(), &SwayHotKeys::pressed);
+    QVERIFY(press(kCtrlAltK));
+    QVERIFY(pressed.wait(5000));
+    hotKeys.reset();
+    QVERIFY(!wdesk::dropBinding(QStringLiteral("Ctrl+Mod1+k")));
 }
 
 void TestSwayHotKeys::bindingsOutliveReloads() {

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QMetaObject>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -92,7 +94,7 @@ bool SwayHotKeys::heldHere(const QString& combination) const {
     return false;
 }
 
-int SwayHotKeys::claim(const QString& combination) const {
+std::optional<int> SwayHotKeys::claim(const QString& combination) const {
     const QByteArray name =
         (m_claimPrefix + QString::fromLatin1(QCryptographicHash::hash(combination.toUtf8(),
                                                                       QCryptographicHash::Sha1)
@@ -101,12 +103,14 @@ int SwayHotKeys::claim(const QString& combination) const {
             .toLocal8Bit();
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        qCDebug(wayland::lcWayland, "claim %s cannot be made", name.constData());
+        // The hot key still works; only another process of ours could take it as well.
+        qCDebug(wayland::lcWayland, "claim %s cannot be made: %s", name.constData(),
+                std::strerror(errno));
         return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return -1;
+        return std::nullopt;
     }
     return fd;
 }
@@ -139,7 +143,8 @@ void SwayHotKeys::unbind(Registration& registration) {
 
 void SwayHotKeys::release(Registration& registration) {
     unbind(registration);
-    ::close(registration.claimFd);
+    if (registration.claimFd >= 0)
+        ::close(registration.claimFd);
 }
 
 bool SwayHotKeys::registerHotKey(int id, std::uint32_t modifiers, std::uint8_t virtualKey) {
@@ -148,14 +153,15 @@ bool SwayHotKeys::registerHotKey(int id, std::uint32_t modifiers, std::uint8_t v
     Registration registration{wayland::swayCombination(modifiers, m_keymap.keysymOf(virtualKey))};
     if (registration.combination.isEmpty() || heldHere(registration.combination))
         return false;
-    registration.claimFd = claim(registration.combination);
-    if (registration.claimFd < 0) {
+    const auto claimFd = claim(registration.combination);
+    if (!claimFd) {
         qCDebug(wayland::lcWayland, "%s is held by another process",
                 qPrintable(registration.combination));
         return false;
     }
+    registration.claimFd = *claimFd;
     if (!bind(id, registration)) {
-        ::close(registration.claimFd);
+        release(registration);
         return false;
     }
     m_registrations.emplace(id, registration);

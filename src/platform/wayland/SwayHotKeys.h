@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 class QJsonObject;
@@ -49,14 +50,16 @@ signals:
 private:
     struct Registration {
         QString combination;
-        // The claim of the combination among the processes of this program.
+        // The claim of the combination among the processes of this program; -1 for none.
         int claimFd = -1;
         // False while the configuration binds the combination itself (after a reload).
         bool bound = false;
     };
 
     bool heldHere(const QString& combination) const;
-    int claim(const QString& combination) const;
+    // The claim's file descriptor; nullopt when another process holds the combination,
+    // -1 when the runtime folder takes no claim.
+    std::optional<int> claim(const QString& combination) const;
     bool bind(int id, Registration& registration);
     void unbind(Registration& registration);
     void release(Registration& registration);
