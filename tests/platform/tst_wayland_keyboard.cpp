@@ -18,43 +18,6 @@ using platform::WaylandKeyboard;
 using testing::firstDifference;
 using testing::mixedText;
 
-namespace {
-
-// A foot terminal in raw mode whose shell copies every byte it receives into a file.
-class FootWitness {
-public:
-    FootWitness(const QString& title, const QString& file)
-        : m_title(title), m_file(file),
-          m_foot(title, QStringLiteral("stty raw -echo; exec cat >> '%1'").arg(file)) {}
-
-    // Once sway shows it focused and its shell has set the terminal up.
-    bool waitUntilFocused() const {
-        if (!m_foot.waitUntilShown())
-            return false;
-        testing::focus(m_title);
-        const QDeadlineTimer deadline(10000);
-        while (!(QFile::exists(m_file) && testing::focusedTitle() == m_title))
-            if (deadline.hasExpired())
-                return false;
-            else
-                QTest::qWait(20);
-        return true;
-    }
-    void stop() { m_foot.stop(); }
-    void resume() { m_foot.resume(); }
-    QByteArray received() const {
-        QFile file(m_file);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QString m_title;
-    QString m_file;
-    testing::Foot m_foot;
-};
-
-} // namespace
-
 class WaylandKeyboardTest : public QObject {
     Q_OBJECT
 
@@ -84,7 +47,7 @@ private:
     std::unique_ptr<WaylandKeyboard> m_keyboard;
     keys::SendKeyState m_state;
     std::unique_ptr<keys::SendKey> m_sendKey;
-    std::unique_ptr<FootWitness> m_foot;
+    std::unique_ptr<testing::FootWitness> m_foot;
     qsizetype m_seen = 0;
 };
 
@@ -99,8 +62,8 @@ void WaylandKeyboardTest::initTestCase() {
     // session once Quillet runs.
     m_keyboard = std::make_unique<WaylandKeyboard>(*m_connection);
     m_sendKey = std::make_unique<keys::SendKey>(*m_keyboard, m_state);
-    m_foot = std::make_unique<FootWitness>(QStringLiteral("Keyboard Witness"),
-                                           m_dir.filePath(QStringLiteral("typed")));
+    m_foot = std::make_unique<testing::FootWitness>(QStringLiteral("Keyboard Witness"),
+                                                    m_dir.filePath(QStringLiteral("typed")));
     QVERIFY(m_foot->waitUntilFocused());
 }
 

@@ -1,6 +1,7 @@
 #include "support/WaylandTestDesk.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,6 +50,33 @@ QString focusedTitle() {
         .toString();
 }
 
+bool dropBinding(const QString& combination) {
+    QProcess process;
+    process.start(QStringLiteral("swaymsg"),
+                  {QStringLiteral("unbindsym --no-repeat ") + combination});
+    process.waitForFinished(10000);
+    return QJsonDocument::fromJson(process.readAllStandardOutput())
+        .array()
+        .first()
+        .toObject()
+        .value(QLatin1String("success"))
+        .toBool();
+}
+
+bool waitUntilShown(const QString& title) {
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const bool shown = !findNode(tree(), [&title](const QJsonObject& node) {
+                                return node.value(QLatin1String("name")).toString() == title &&
+                                       node.contains(QLatin1String("app_id"));
+                            }).isEmpty();
+        if (shown)
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
 void focus(const QString& title) {
     swaymsg({QStringLiteral("[title=\"^%1$\"] focus").arg(title)});
 }
@@ -65,17 +93,29 @@ Foot::~Foot() {
 }
 
 bool Foot::waitUntilShown() const {
+    return waitUntilShown(m_title);
+}
+
+FootWitness::FootWitness(const QString& title, const QString& file)
+    : m_title(title), m_file(file),
+      m_foot(title, QStringLiteral("stty raw -echo; exec cat >> '%1'").arg(file)) {}
+
+bool FootWitness::waitUntilFocused() const {
+    if (!m_foot.waitUntilShown())
+        return false;
+    focus(m_title);
     const QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        const bool shown = !findNode(tree(), [this](const QJsonObject& node) {
-                                return node.value(QLatin1String("name")).toString() == m_title &&
-                                       node.contains(QLatin1String("app_id"));
-                            }).isEmpty();
-        if (shown)
-            return true;
-        QTest::qWait(20);
-    }
-    return false;
+    while (!(QFile::exists(m_file) && focusedTitle() == m_title))
+        if (deadline.hasExpired())
+            return false;
+        else
+            QTest::qWait(20);
+    return true;
+}
+
+QByteArray FootWitness::received() const {
+    QFile file(m_file);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace quillet::testing

@@ -17,6 +17,13 @@ QByteArray swaymsg(const QStringList& arguments);
 // The title of the window sway has focused, empty when none.
 QString focusedTitle();
 
+// Removes sway's binding of the combination (as bindsym names it); false when sway
+// holds none, which it answers with an error.
+bool dropBinding(const QString& combination);
+
+// Until sway shows a window with exactly that title; false after 10 s.
+bool waitUntilShown(const QString& title);
+
 // Focuses the window with exactly that title, as the user would.
 void focus(const QString& title);
 
@@ -38,6 +45,23 @@ public:
 private:
     QProcess m_process;
     QString m_title;
+};
+
+// A foot terminal in raw mode whose shell copies every byte it receives into a file.
+class FootWitness {
+public:
+    FootWitness(const QString& title, const QString& file);
+
+    // Once sway shows it focused and its shell has set the terminal up.
+    bool waitUntilFocused() const;
+    void stop() { m_foot.stop(); }
+    void resume() { m_foot.resume(); }
+    QByteArray received() const;
+
+private:
+    QString m_title;
+    QString m_file;
+    Foot m_foot;
 };
 
 } // namespace quillet::testing

@@ -1,6 +1,8 @@
 #include "platform/wayland/WaylandDesktop.h"
 
 #include "platform/RuntimeError.h"
+#include "platform/wayland/SwayHotKeys.h"
+#include "platform/wayland/UnavailableHotKeys.h"
 #include "platform/wayland/WaylandKeyboard.h"
 
 namespace quillet::platform {
@@ -23,12 +25,19 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(QString* error) {
 WaylandDesktop::WaylandDesktop(std::unique_ptr<WaylandConnection> connection,
                                std::unique_ptr<Keyboard> keyboard)
     : m_connection(std::move(connection)), m_windows(*m_connection),
-      m_keyboard(std::move(keyboard)) {}
+      m_keyboard(std::move(keyboard)) {
+    // Only sway lets a program bind keys for the whole session (through its IPC socket);
+    // other compositors give no such thing.
+    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
+        m_hotKeys = SwayHotKeys::open(sway);
+    if (!m_hotKeys)
+        m_hotKeys = std::make_unique<UnavailableHotKeys>();
+}
 
 WaylandDesktop::~WaylandDesktop() = default;
 
 Platform WaylandDesktop::platform(Dialogs& dialogs) {
-    return {*m_keyboard, m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
+    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
 }
 
 } // namespace quillet::platform

@@ -2,7 +2,6 @@
 
 #include "platform/Desktop.h"
 #include "platform/DesktopShell.h"
-#include "platform/wayland/UnavailableHotKeys.h"
 #include "platform/wayland/UnavailableJournal.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
@@ -13,12 +12,13 @@
 
 namespace quillet::platform {
 
+class HotKeys;
 class Keyboard;
 
 // Every service of one Wayland session, on a compositor with the wlroots protocols for
 // windows and typing. The windows and the keyboard share one connection, read from the Qt
-// event loop. System-wide shortcuts and the journal are not available here: their
-// services refuse.
+// event loop. System-wide shortcuts are sway's key bindings when the session is sway's;
+// on other compositors they, like the journal, are not available: their services refuse.
 class WaylandDesktop : public Desktop {
 public:
     // Whether the session's compositor can be reached and offers the protocols, asked
@@ -43,7 +43,7 @@ private:
     DesktopShell m_shell;
     WaylandWindowSystem m_windows;
     std::unique_ptr<Keyboard> m_keyboard;
-    UnavailableHotKeys m_hotKeys;
+    std::unique_ptr<HotKeys> m_hotKeys;
     UnavailableJournal m_journal;
 };
 
