@@ -93,7 +93,7 @@ Foot::~Foot() {
 }
 
 bool Foot::waitUntilShown() const {
-    return waitUntilShown(m_title);
+    return testing::waitUntilShown(m_title);
 }
 
 FootWitness::FootWitness(const QString& title, const QString& file)
