@@ -98,6 +98,15 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
 }
 
 void TfrmProperties::buildControls() {
+    buildHeading();
+    buildMacroRows();
+    buildTriggerRows();
+    buildRecordPanel();
+    buildClosingButtons();
+    orderTabs();
+}
+
+void TfrmProperties::buildHeading() {
     imgStartApp = addPicture(this, QStringLiteral("imgStartApp"), 0);
     imgKeys = addPicture(this, QStringLiteral("imgKeys"), 1);
     imgRecorder = addPicture(this, QStringLiteral("imgRecorder"), 2);
@@ -109,6 +118,9 @@ void TfrmProperties::buildControls() {
 
     addLabel(this, QStringLiteral("Type:"), {48, 46, 40, 17});
     lblMacroType = addLabel(this, {}, {90, 46, 260, 17}, QStringLiteral("lblMacroType"));
+}
+
+void TfrmProperties::buildMacroRows() {
     addLabel(this, QStringLiteral("Name:"), {8, 74, 80, 17});
     edtMacroName = addEdit(this, QStringLiteral("edtMacroName"), {90, 70, 260, 22});
     edtMacroName->setMaxLength(50);
@@ -141,13 +153,17 @@ void TfrmProperties::buildControls() {
         addButton(this, QStringLiteral("cmdStartIn"), QStringLiteral(".."), {324, 173, 26, 25});
     lblTriggers = addLabel(this, QStringLiteral("Triggers..."), {8, 178, 342, 17},
                            QStringLiteral("lblTriggers"));
+}
 
+void TfrmProperties::buildTriggerRows() {
     addLabel(this, QStringLiteral("HotKey:"), {8, 210, 80, 17});
     HotKey1->setObjectName(QStringLiteral("HotKey1"));
     HotKey1->setGeometry(90, 206, 260, 22);
     addLabel(this, QStringLiteral("Window:"), {8, 240, 80, 17});
     edtTrigger = addEdit(this, QStringLiteral("edtTrigger"), {90, 236, 260, 22});
+}
 
+void TfrmProperties::buildRecordPanel() {
     pnlRecord = new QWidget(this);
     pnlRecord->setObjectName(QStringLiteral("pnlRecord"));
     pnlRecord->setGeometry(0, 264, 358, 90);
@@ -169,14 +185,18 @@ void TfrmProperties::buildControls() {
     mmoKeys = new QPlainTextEdit(pnlRecord);
     mmoKeys->setObjectName(QStringLiteral("mmoKeys"));
     mmoKeys->setGeometry(8, 56, 342, 32);
+}
 
+void TfrmProperties::buildClosingButtons() {
     // Enter presses OK; Escape cancels (see reject()).
     Button2 = addButton(this, QStringLiteral("Button2"), QStringLiteral("&OK"), {194, 360, 75, 25});
     Button2->setDefault(true);
     cmdCancelProps = addButton(this, QStringLiteral("cmdCancelProps"), QStringLiteral("&Cancel"),
                                {275, 360, 75, 25});
     makeScratchArea(mmoKeys, Button2);
+}
 
+void TfrmProperties::orderTabs() {
     // Tab follows the controls as they stand, top to bottom and left to right; the shortcut
     // field was made before the others.
     QWidget* const order[] = {
