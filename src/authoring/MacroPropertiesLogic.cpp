@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,10 @@ bool isJournalKind(int kind) {
     return kind == int(MacroType::Keystrokes) || kind == int(MacroType::MouseAndKeyboard);
 }
 
+} // namespace
+
 // File moves done so far, undone in reverse order when a later step fails.
-class MoveLog {
+class MacroPropertiesLogic::MoveLog {
 public:
     bool move(const QString& from, const QString& to, platform::Dialogs& dialogs) {
         const bool moves =
@@ -62,8 +65,6 @@ public:
 private:
     std::vector<std::pair<QString, QString>> m_done;
 };
-
-} // namespace
 
 MacroPropertiesLogic::MacroPropertiesLogic(catalogue::MacroCatalogue& catalogue,
                                            platform::JournalControl& journal,
@@ -162,6 +163,31 @@ QString MacroPropertiesLogic::nameProblem(const QString& name) {
 }
 
 MacroPropertiesLogic::After MacroPropertiesLogic::button1Click(const PropertiesFields& fields) {
+    if (const std::optional<After> refused = refuseFields(fields))
+        return *refused;
+    // The macro's file moves first; the record is written only when its file is in place,
+    // and the move is undone when the record cannot be written.
+    const QString name = catalogue::trimTrailing(fields.name);
+    const QString fileName = recordFileName(name, fields);
+    MoveLog moves;
+    QString oldJournalToDelete;
+    if (!placeMacroFile(fileName, moves, &oldJournalToDelete))
+        return After::StayOpen;
+    try {
+        writeRecord(name, fileName, fields);
+    } catch (const RuntimeError& error) {
+        moves.undo();
+        m_dialogs.showError(error.text());
+        return After::StayOpen;
+    }
+    if (!oldJournalToDelete.isEmpty())
+        QFile::remove(oldJournalToDelete);
+    closeAfterOk(name);
+    return After::Closed;
+}
+
+std::optional<MacroPropertiesLogic::After>
+MacroPropertiesLogic::refuseFields(const PropertiesFields& fields) {
     if (const QString problem = nameProblem(fields.name); !problem.isEmpty()) {
         m_dialogs.showError(problem);
         return After::FocusName;
@@ -170,62 +196,64 @@ MacroPropertiesLogic::After MacroPropertiesLogic::button1Click(const PropertiesF
         m_dialogs.showError(noProgramText());
         return After::FocusBrowse;
     }
+    return std::nullopt;
+}
 
-    // The macro's file moves first; the record is written only when its file is in place,
-    // and the move is undone when the record cannot be written.
-    const QString name = catalogue::trimTrailing(fields.name);
-    MoveLog moves;
-    QString oldJournalToDelete;
-    QString fileName = m_storedFileName;
+QString MacroPropertiesLogic::recordFileName(const QString& name,
+                                             const PropertiesFields& fields) const {
+    if (isJournalKind(m_kind))
+        return name + QStringLiteral(".dat");
+    if (m_kind == int(MacroType::Advanced))
+        return name + QStringLiteral(".key");
+    if (m_kind == int(MacroType::StartApplication))
+        return catalogue::joinApplicationValue(catalogue::trimTrailing(fields.fileName),
+                                               fields.parameters, fields.startIn);
+    return m_storedFileName;
+}
+
+bool MacroPropertiesLogic::placeMacroFile(const QString& fileName, MoveLog& moves,
+                                          QString* oldJournalToDelete) {
+    const QString target = m_catalogue.folder() + fileName;
     if (isJournalKind(m_kind)) {
-        fileName = name + QStringLiteral(".dat");
-        const QString target = m_catalogue.folder() + fileName;
         // A recording that failed left no "~temp.dat": the old journal stays.
         if (m_reRecorded && QFileInfo::exists(tempFilePath())) {
             if (!moves.move(tempFilePath(), target, m_dialogs))
-                return After::StayOpen;
+                return false;
             if (storedFilePath() != target)
-                oldJournalToDelete = storedFilePath();
-        } else if (!moves.move(storedFilePath(), target, m_dialogs)) {
-            return After::StayOpen;
+                *oldJournalToDelete = storedFilePath();
+            return true;
         }
-    } else if (m_kind == int(MacroType::Advanced)) {
-        fileName = name + QStringLiteral(".key");
+        return moves.move(storedFilePath(), target, m_dialogs);
+    }
+    if (m_kind == int(MacroType::Advanced)) {
         const QString script = m_savedScriptPath.isEmpty() ? storedFilePath() : m_savedScriptPath;
-        if (!moves.move(script, m_catalogue.folder() + fileName, m_dialogs))
-            return After::StayOpen;
-    } else if (m_kind == int(MacroType::StartApplication)) {
-        fileName = catalogue::joinApplicationValue(catalogue::trimTrailing(fields.fileName),
-                                                   fields.parameters, fields.startIn);
+        return moves.move(script, target, m_dialogs);
     }
+    return true;
+}
 
-    try {
-        catalogue::ProfileFile& file = m_catalogue.file();
-        const QString section = catalogue::MacroCatalogue::sectionOf(m_record);
-        catalogue::ProfileFile::Batch batch(file);
-        file.writeInt(section, catalogue::keys::HotKey, fields.hotKey);
-        file.writeString(section, catalogue::keys::Name, name);
-        file.writeString(section, catalogue::keys::FileName, fileName);
-        if (m_kind == int(MacroType::MouseAndKeyboard))
-            file.writeInt(section, catalogue::keys::Speed, fields.highSpeed ? 2 : 1);
-        file.writeString(section, catalogue::keys::Trigger, fields.trigger);
-        batch.commit();
-    } catch (const RuntimeError& error) {
-        moves.undo();
-        m_dialogs.showError(error.text());
-        return After::StayOpen;
-    }
-    if (!oldJournalToDelete.isEmpty())
-        QFile::remove(oldJournalToDelete);
+void MacroPropertiesLogic::writeRecord(const QString& name, const QString& fileName,
+                                       const PropertiesFields& fields) {
+    catalogue::ProfileFile& file = m_catalogue.file();
+    const QString section = catalogue::MacroCatalogue::sectionOf(m_record);
+    catalogue::ProfileFile::Batch batch(file);
+    file.writeInt(section, catalogue::keys::HotKey, fields.hotKey);
+    file.writeString(section, catalogue::keys::Name, name);
+    file.writeString(section, catalogue::keys::FileName, fileName);
+    if (m_kind == int(MacroType::MouseAndKeyboard))
+        file.writeInt(section, catalogue::keys::Speed, fields.highSpeed ? 2 : 1);
+    file.writeString(section, catalogue::keys::Trigger, fields.trigger);
+    batch.commit();
+}
+
+void MacroPropertiesLogic::closeAfterOk(const QString& name) {
     if (name != m_storedName && m_actions.macroRenamed)
         m_actions.macroRenamed(m_storedName, name);
-
     m_reRecorded = false;
     m_savedScriptPath.clear();
     if (m_actions.bindHotKeySlots)
         m_actions.bindHotKeySlots();
     close();
-    return After::Closed;
 }
 
 void MacroPropertiesLogic::cmdCancelPropsClick() {

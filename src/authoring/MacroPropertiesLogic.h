@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace quillet::catalogue {
 class MacroCatalogue;
@@ -107,11 +108,25 @@ signals:
     void closed();
 
 private:
+    class MoveLog;
+
     QString storedFilePath() const;
     QString tempFilePath() const;
     // The message refusing name, or empty when it may name this macro.
     QString nameProblem(const QString& name);
     bool nameTakenByAnother(const QString& trimmedName);
+    // The steps of OK. refuseFields: shows why the fields cannot be written and tells where
+    // the focus goes, or nothing when they can.
+    std::optional<After> refuseFields(const PropertiesFields& fields);
+    // What the record's FileName becomes.
+    QString recordFileName(const QString& name, const PropertiesFields& fields) const;
+    // Moves the macro's journal or script to fileName in the macro folder; false when a
+    // move failed (the user was told). A replaced journal is left to delete once the record
+    // is written.
+    bool placeMacroFile(const QString& fileName, MoveLog& moves, QString* oldJournalToDelete);
+    // Throws RuntimeError when the catalogue cannot be written.
+    void writeRecord(const QString& name, const QString& fileName, const PropertiesFields& fields);
+    void closeAfterOk(const QString& name);
     void prepareJournal(bool highSpeed);
     void setButtons(const PropertiesButtons& buttons);
     void endRecording(std::uint16_t pressedWith);

@@ -99,6 +99,15 @@ TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
 }
 
 void TfrmProperties::buildControls() {
+    buildHeading();
+    buildMacroRows();
+    buildTriggerRows();
+    buildRecordPanel();
+    buildClosingButtons();
+    orderTabs();
+}
+
+void TfrmProperties::buildHeading() {
     m_imgStartApp = addPicture(this, QStringLiteral("imgStartApp"), 0);
     m_imgKeys = addPicture(this, QStringLiteral("imgKeys"), 1);
     m_imgRecorder = addPicture(this, QStringLiteral("imgRecorder"), 2);
@@ -110,6 +119,9 @@ void TfrmProperties::buildControls() {
 
     addLabel(this, QStringLiteral("Type:"), {48, 46, 40, 17});
     m_lblMacroType = addLabel(this, {}, {90, 46, 260, 17}, QStringLiteral("lblMacroType"));
+}
+
+void TfrmProperties::buildMacroRows() {
     addLabel(this, QStringLiteral("Name:"), {8, 74, 80, 17});
     m_edtMacroName = addEdit(this, QStringLiteral("edtMacroName"), {90, 70, 260, 22});
     m_edtMacroName->setMaxLength(50);
@@ -142,13 +154,17 @@ void TfrmProperties::buildControls() {
         addButton(this, QStringLiteral("cmdStartIn"), QStringLiteral(".."), {324, 173, 26, 25});
     m_lblTriggers = addLabel(this, QStringLiteral("Triggers..."), {8, 178, 342, 17},
                              QStringLiteral("lblTriggers"));
+}
 
+void TfrmProperties::buildTriggerRows() {
     addLabel(this, QStringLiteral("HotKey:"), {8, 210, 80, 17});
     m_hotKey1->setObjectName(QStringLiteral("HotKey1"));
     m_hotKey1->setGeometry(90, 206, 260, 22);
     addLabel(this, QStringLiteral("Window:"), {8, 240, 80, 17});
     m_edtTrigger = addEdit(this, QStringLiteral("edtTrigger"), {90, 236, 260, 22});
+}
 
+void TfrmProperties::buildRecordPanel() {
     m_pnlRecord = new QWidget(this);
     m_pnlRecord->setObjectName(QStringLiteral("pnlRecord"));
     m_pnlRecord->setGeometry(0, 264, 358, 90);
@@ -170,7 +186,9 @@ void TfrmProperties::buildControls() {
     m_mmoKeys = new QPlainTextEdit(m_pnlRecord);
     m_mmoKeys->setObjectName(QStringLiteral("mmoKeys"));
     m_mmoKeys->setGeometry(8, 56, 342, 32);
+}
 
+void TfrmProperties::buildClosingButtons() {
     // Enter presses OK; Escape cancels (see reject()).
     m_button2 =
         addButton(this, QStringLiteral("Button2"), QStringLiteral("&OK"), {194, 360, 75, 25});
@@ -178,7 +196,9 @@ void TfrmProperties::buildControls() {
     m_cmdCancelProps = addButton(this, QStringLiteral("cmdCancelProps"), QStringLiteral("&Cancel"),
                                  {275, 360, 75, 25});
     makeScratchArea(m_mmoKeys, m_button2);
+}
 
+void TfrmProperties::orderTabs() {
     // Tab follows the controls as they stand, top to bottom and left to right; the shortcut
     // field was made before the others.
     QWidget* const order[] = {m_edtMacroName,   m_edtFileName,  m_cmdBrowse,     m_cmdEditManKeys,

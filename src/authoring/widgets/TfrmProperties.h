@@ -47,6 +47,13 @@ protected:
 
 private:
     void buildControls();
+    // The steps of buildControls, top to bottom.
+    void buildHeading();
+    void buildMacroRows();
+    void buildTriggerRows();
+    void buildRecordPanel();
+    void buildClosingButtons();
+    void orderTabs();
     void showKind();
     void showFields(const PropertiesFields& fields);
     PropertiesFields fields() const;
