@@ -1,0 +1,68 @@
+#include "support/QuilletProcess.h"
+#include "support/WaylandTestDesk.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+using namespace quillet;
+using testing::endQuilletProcesses;
+using testing::QuilletSandbox;
+
+// The real program in a sway session, started as a desktop shortcut starts it:
+// "/OPEN:name" and "/CLOSE".
+class WaylandCommandLineTest : public QObject {
+    Q_OBJECT
+
+    QuilletSandbox m_sandbox;
+
+    // Runs the macro in a process of its own, which ends after it with status 0.
+    void runToItsEnd(const QString& name) {
+        QProcess* quillet =
+            m_sandbox.start({QStringLiteral("/OPEN:") + name, QStringLiteral("/CLOSE")}, this);
+        QVERIFY(quillet->waitForStarted());
+        QVERIFY2(quillet->waitForFinished(20000), "the process did not end after its macro");
+        QCOMPARE(quillet->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quillet->exitCode(), 0);
+    }
+
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            QSKIP("no Wayland session: run under scripts/with-wayland");
+        // The program finds its desktop itself; the witness writes what it receives as UTF-8.
+        qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("DISPLAY");
+        qputenv("LC_ALL", "C.UTF-8");
+    }
+    void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
+    void cleanup() { endQuilletProcesses(this); }
+
+    // Every character arrives, the last ones too: the process ends only after them.
+    void typesIntoTheFocusedWindowAndEnds() {
+        const QByteArray text =
+            "Command line on sway: \xc3\xa9\xc3\x9f\xe2\x82\xac \xe4\xb8\xad 42!";
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=0\n"
+                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"));
+        testing::FootWitness witness(QStringLiteral("Command line witness"),
+                                     m_sandbox.filePath(QStringLiteral("typed.txt")));
+        QVERIFY(witness.waitUntilFocused());
+        runToItsEnd(QStringLiteral("Typed"));
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
+    }
+
+    void startsAProgramAndEnds() {
+        const QString marker = m_sandbox.filePath(QStringLiteral("started on sway"));
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=0\n"
+                                    "[Macro1]\nName=Make Marker\nType=1\nFileName=touch~~\"" +
+                                        marker.toUtf8() + "\"~~\n"));
+        runToItsEnd(QStringLiteral("Make Marker"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(WaylandCommandLineTest)
+#include "tst_wayland_command_line.moc"
