@@ -52,6 +52,8 @@ private:
 };
 
 void WaylandKeyboardTest::initTestCase() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        QSKIP("no Wayland session: run under scripts/with-wayland");
     // The witness writes what it receives as UTF-8.
     qputenv("LC_ALL", "C.UTF-8");
     std::setlocale(LC_ALL, "C.UTF-8");
