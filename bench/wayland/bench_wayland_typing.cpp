@@ -11,6 +11,7 @@
 #include "keys/SendKey.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "support/TypedText.h"
 #include "support/WaylandTestDesk.h"
 
 #include <QCoreApplication>
@@ -65,13 +66,7 @@ void wtype(const QString& text) {
 void typeWithSendKey(platform::Keyboard& keyboard, const QString& text) {
     keys::SendKeyState state;
     keys::SendKey sendKey(keyboard, state);
-    sendKey.setTokensOnly(true);
-    sendKey.prepareToType(text);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
-        sendKey.send(QStringView(text).mid(i, length));
-        i += length - 1;
-    }
+    testing::typeAsScripts(sendKey, text);
 }
 
 // Types text into a fresh witness with type(text) and measures it.

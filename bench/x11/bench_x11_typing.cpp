@@ -10,6 +10,7 @@
 #include "keys/SendKey.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Keyboard.h"
+#include "support/TypedText.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -129,10 +130,7 @@ std::pair<Figures, Figures> medianOfRounds(const QTemporaryDir& dir, const QStri
 void typeWithSendKey(platform::Keyboard& keyboard, const QString& text) {
     keys::SendKeyState state;
     keys::SendKey sendKey(keyboard, state);
-    sendKey.setTokensOnly(true);
-    sendKey.prepareToType(text);
-    for (const QChar ch : text)
-        sendKey.send(QStringView(&ch, 1));
+    testing::typeAsScripts(sendKey, text);
 }
 
 // Printable ASCII straight through XTest: the keycode and Shift of each character looked

@@ -93,19 +93,10 @@ QByteArray WaylandKeyboardTest::receive(qsizetype expectedBytes) {
 
 QByteArray WaylandKeyboardTest::typeAndReceive(const QString& text, bool perCharacter,
                                                qsizetype expectedBytes) {
-    if (perCharacter) {
-        // As scripts type their text: prefix characters too are typed as they are.
-        m_sendKey->setTokensOnly(true);
-        m_sendKey->prepareToType(text);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
-            m_sendKey->send(QStringView(text).mid(i, length));
-            i += length - 1;
-        }
-        m_sendKey->setTokensOnly(false);
-    } else {
+    if (perCharacter)
+        testing::typeAsScripts(*m_sendKey, text);
+    else
         m_sendKey->send(text);
-    }
     return receive(expectedBytes);
 }
 

@@ -95,19 +95,12 @@ QByteArray X11KeyboardTest::typeAndReceive(const QString& text, bool perCharacte
     if (text.isEmpty()) {
         // typed already
     } else if (perCharacter) {
-        // As scripts type their text: prefix characters too are typed as they are.
-        m_sendKey->setTokensOnly(true);
-        m_sendKey->prepareToType(text);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (i == stopAt) {
+        testing::typeAsScripts(*m_sendKey, text, [&](qsizetype at) {
+            if (at == stopAt) {
                 m_xterm->stop();
                 QTimer::singleShot(StallMs, this, [this] { m_xterm->resume(); });
             }
-            const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
-            m_sendKey->send(QStringView(text).mid(i, length));
-            i += length - 1;
-        }
-        m_sendKey->setTokensOnly(false);
+        });
     } else {
         m_sendKey->send(text);
     }

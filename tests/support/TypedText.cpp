@@ -1,5 +1,7 @@
 #include "support/TypedText.h"
 
+#include "keys/SendKey.h"
+
 #include <algorithm>
 
 namespace quillet::testing {
@@ -36,6 +38,21 @@ QString firstDifference(const QByteArray& received, const QByteArray& expected) 
         .arg(expected.size())
         .arg(at)
         .arg(QString::fromUtf8(received.mid(from, 40)), QString::fromUtf8(expected.mid(from, 40)));
+}
+
+void typeAsScripts(keys::SendKey& sendKey, const QString& text,
+                   const std::function<void(qsizetype)>& before) {
+    const bool tokensOnly = sendKey.tokensOnly();
+    sendKey.setTokensOnly(true);
+    sendKey.prepareToType(text);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (before)
+            before(i);
+        const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+        sendKey.send(QStringView(text).mid(i, length));
+        i += length - 1;
+    }
+    sendKey.setTokensOnly(tokensOnly);
 }
 
 } // namespace quillet::testing

@@ -3,12 +3,23 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+namespace quillet::keys {
+class SendKey;
+}
+
 // Texts for tests that type into a real terminal, and what a failure shows of them.
 namespace quillet::testing {
 
 // Mostly ASCII, as real text is, with Latin-1 letters, signs no US key has and eight CJK
 // characters; with emoji, a few characters outside the basic plane too.
 QString mixedText(int length, bool emoji = false);
+
+// Types text as scripts type it: one character a send, a pair of surrogates as one, and
+// prefix characters as themselves. before(i) is called before the character at i.
+void typeAsScripts(keys::SendKey& sendKey, const QString& text,
+                   const std::function<void(qsizetype)>& before = {});
 
 // Where two texts part, with some context, for a failure message.
 QString firstDifference(const QByteArray& received, const QByteArray& expected);
