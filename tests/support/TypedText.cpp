@@ -2,6 +2,9 @@
 
 #include "keys/SendKey.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
+
 #include <algorithm>
 
 namespace quillet::testing {
@@ -26,6 +29,25 @@ QString mixedText(int length, bool emoji) {
             text += faces.mid(2 * (pick % 2), 2);
     }
     return text;
+}
+
+QByteArray receiveMore(const std::function<QByteArray()>& read, qsizetype& seen,
+                       qsizetype expectedBytes) {
+    QByteArray received;
+    QDeadlineTimer quiet(5000);
+    while (!quiet.hasExpired()) {
+        const QByteArray now = read().mid(seen);
+        if (now.size() != received.size())
+            quiet.setRemainingTime(5000);
+        received = now;
+        if (received.size() >= expectedBytes)
+            break;
+        QTest::qWait(10);
+    }
+    QTest::qWait(100);
+    received = read().mid(seen);
+    seen += received.size();
+    return received;
 }
 
 QString firstDifference(const QByteArray& received, const QByteArray& expected) {

@@ -21,6 +21,12 @@ QString mixedText(int length, bool emoji = false);
 void typeAsScripts(keys::SendKey& sendKey, const QString& text,
                    const std::function<void(qsizetype)>& before = {});
 
+// What a witness received beyond the first seen bytes of read(): waits until it has
+// expectedBytes more, or nothing more comes for 5 s; a short wait more shows anything
+// extra. seen moves past what is returned.
+QByteArray receiveMore(const std::function<QByteArray()>& read, qsizetype& seen,
+                       qsizetype expectedBytes);
+
 // Where two texts part, with some context, for a failure message.
 QString firstDifference(const QByteArray& received, const QByteArray& expected);
 

@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeError.h"
 #include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandKeyQueries.h"
 #include "platform/wayland/WaylandLog.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -16,7 +17,6 @@
 #include <thread>
 #include <unistd.h>
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon.h>
 
 namespace quillet::platform {
 
@@ -204,18 +204,8 @@ std::uint32_t WaylandKeyboard::scanCodeOf(std::uint8_t virtualKey) {
 }
 
 bool WaylandKeyboard::isKeyDown(std::uint8_t virtualKey) {
-    const auto down = [this](std::uint8_t key) { return held(m_keymap.keycodeOf(key)); };
-    // The generic modifier keys stand for both keys of their kind.
-    switch (virtualKey) {
-    case vk::Shift:
-        return down(0xA0) || down(0xA1);
-    case vk::Control:
-        return down(0xA2) || down(0xA3);
-    case vk::Menu:
-        return down(0xA4) || down(0xA5);
-    default:
-        return m_keymap.keycodeOf(virtualKey) != 0 && down(virtualKey);
-    }
+    return wayland::isVirtualKeyDown(m_keymap, virtualKey,
+                                     [this](unsigned keycode) { return held(keycode); });
 }
 
 bool WaylandKeyboard::anyKeyDown() {
@@ -223,15 +213,7 @@ bool WaylandKeyboard::anyKeyDown() {
 }
 
 QString WaylandKeyboard::keyName(std::uint8_t virtualKey) {
-    const xkb_keysym_t keysym = m_keymap.keysymOf(virtualKey);
-    if (keysym == XKB_KEY_NoSymbol)
-        return {};
-    const char32_t ch = xkb_keysym_to_utf32(keysym);
-    if (keyMayBeMadeFor(ch) && ch != U' ')
-        return QString::fromUcs4(&ch, 1).toUpper();
-    char name[64] = {};
-    return xkb_keysym_get_name(keysym, name, sizeof name) > 0 ? QString::fromLatin1(name)
-                                                              : QString();
+    return wayland::keyCapName(m_keymap, virtualKey);
 }
 
 } // namespace quillet::platform

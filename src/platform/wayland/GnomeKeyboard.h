@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/Keyboard.h"
+#include "platform/wayland/GnomeLayout.h"
+#include "platform/wayland/GnomeRemoteDesktop.h"
+#include "platform/wayland/WaylandKeymap.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace quillet::platform {
+
+// The keyboard on GNOME: keys enter the desktop through a remote-desktop session of
+// mutter, kept open for the program's life.
+//
+// mutter types only what a key of the current layout types (it drops other keysyms
+// without a word, and presses no more than Shift or AltGr for a keysym's level). So a
+// character is typed by its key on the layout, watched through a keyboard of this
+// program's own, with the modifier keys its level needs; a character the layout lacks is
+// an error naming it, before any key of it goes out. Keys that type no character
+// (Enter, the function keys, the modifiers) go by their evdev codes, which are the same
+// on every layout.
+//
+// On a seat without a keyboard, mutter gives the session's keyboard to the seat when the
+// session first uses it, and the programs of the session then ask for it; keys sent
+// before that are lost. So a new keyboard taps Shift and is ready once this program's
+// own keyboard on the seat has received the layout from mutter.
+class GnomeKeyboard : public Keyboard {
+public:
+    static constexpr std::chrono::seconds ReadyTimeout{10};
+
+    // A keyboard on a started session; nullptr, with error telling why, when GNOME gives
+    // none.
+    static std::unique_ptr<GnomeKeyboard> open(QString* error);
+    GnomeKeyboard(std::unique_ptr<wayland::GnomeRemoteDesktop> session,
+                  std::unique_ptr<wayland::GnomeLayout> layout);
+    ~GnomeKeyboard() override;
+
+    void sendKeyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;
+    // Throws a RuntimeError naming ch when the current layout has no key for it.
+    std::uint16_t keyForCharacter(char32_t ch) override;
+    std::uint32_t scanCodeOf(std::uint8_t virtualKey) override;
+    // The keys this keyboard holds down.
+    bool isKeyDown(std::uint8_t virtualKey) override;
+    bool anyKeyDown() override;
+    QString keyName(std::uint8_t virtualKey) override;
+
+    // The message for a character the current layout cannot type.
+    static QString cannotTypeMessage(char32_t ch);
+
+private:
+    // A virtual key that stands for one character of the layout while bound to it.
+    struct CharacterKey {
+        std::uint8_t virtualKey = 0;
+        char32_t character = 0;
+        wayland::GnomeLayout::Key key;
+        std::uint64_t lastUse = 0;
+        bool down = false;
+        std::vector<unsigned> pressedModifiers; // evdev codes, while down
+    };
+    CharacterKey* characterKey(std::uint8_t virtualKey);
+    std::uint8_t bindCharacterKey(char32_t ch, wayland::GnomeLayout::Key key);
+    void pressCharacterKey(CharacterKey& key, bool down);
+    bool evdevHeld(unsigned evdev) const;
+
+    std::unique_ptr<wayland::GnomeRemoteDesktop> m_session;
+    std::unique_ptr<wayland::GnomeLayout> m_layout;
+    // The evdev codes of the keys that type no character, and the control characters.
+    wayland::WaylandKeymap m_keys;
+    std::vector<CharacterKey> m_characterKeys;
+    std::vector<unsigned> m_held; // keycodes of m_keys
+    std::uint64_t m_uses = 0;
+};
+
+} // namespace quillet::platform

@@ -1,0 +1,97 @@
+#include "platform/wayland/GnomeRemoteDesktop.h"
+
+#include "platform/RuntimeError.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+
+namespace quillet::platform::wayland {
+
+namespace {
+
+const QString kService = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+const QString kSessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
+// Events sent before waiting for mutter to answer them all; far below the bus's limit.
+constexpr int kBatch = 32;
+
+QDBusMessage sessionCall(const QString& path, const QString& method) {
+    return QDBusMessage::createMethodCall(kService, path, kSessionInterface, method);
+}
+
+} // namespace
+
+bool GnomeRemoteDesktop::reachable() {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(kService).value();
+}
+
+std::unique_ptr<GnomeRemoteDesktop> GnomeRemoteDesktop::open(QString* error) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusReply<QDBusObjectPath> session = bus.call(
+        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
+                                       kService, QStringLiteral("CreateSession")));
+    if (!session.isValid()) {
+        if (error)
+            *error = QStringLiteral("GNOME refuses a remote-desktop session for typing: %1")
+                         .arg(session.error().message());
+        return nullptr;
+    }
+    std::unique_ptr<GnomeRemoteDesktop> desktop(
+        new GnomeRemoteDesktop(bus, session.value().path()));
+    const QDBusMessage started = bus.call(sessionCall(desktop->m_path, QStringLiteral("Start")));
+    if (started.type() == QDBusMessage::ErrorMessage) {
+        if (error)
+            *error = QStringLiteral("GNOME does not start the remote-desktop session for "
+                                    "typing: %1")
+                         .arg(started.errorMessage());
+        return nullptr;
+    }
+    return desktop;
+}
+
+GnomeRemoteDesktop::GnomeRemoteDesktop(QDBusConnection bus, QString path)
+    : m_bus(std::move(bus)), m_path(std::move(path)) {
+    m_bus.connect(kService, m_path, kSessionInterface, QStringLiteral("Closed"), this,
+                  SLOT(closed()));
+}
+
+GnomeRemoteDesktop::~GnomeRemoteDesktop() {
+    if (m_failure.isEmpty())
+        m_bus.call(sessionCall(m_path, QStringLiteral("Stop")));
+}
+
+void GnomeRemoteDesktop::refused(const QDBusError& error) {
+    if (m_failure.isEmpty())
+        m_failure = error.message();
+}
+
+void GnomeRemoteDesktop::closed() {
+    if (m_failure.isEmpty())
+        m_failure = QStringLiteral("GNOME ended the session");
+}
+
+void GnomeRemoteDesktop::throwIfBroken() {
+    if (!m_failure.isEmpty())
+        throw RuntimeError(QStringLiteral("GNOME does not take the keys typed: %1").arg(m_failure));
+}
+
+void GnomeRemoteDesktop::keycode(unsigned evdev, bool down) {
+    if (m_unanswered >= kBatch)
+        sync();
+    throwIfBroken();
+    ++m_unanswered;
+    QDBusMessage message = sessionCall(m_path, QStringLiteral("NotifyKeyboardKeycode"));
+    message << static_cast<std::uint32_t>(evdev) << down;
+    m_bus.callWithCallback(message, this, SLOT(accepted()), SLOT(refused(QDBusError)));
+}
+
+void GnomeRemoteDesktop::sync() {
+    m_unanswered = 0;
+    m_bus.call(QDBusMessage::createMethodCall(
+        kService, m_path, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    throwIfBroken();
+}
+
+} // namespace quillet::platform::wayland

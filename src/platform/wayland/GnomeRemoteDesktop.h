@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace quillet::platform::wayland {
+
+// A remote-desktop session of mutter (GNOME's compositor) on the session bus, through
+// which this program's keys enter the desktop as if typed on a keyboard of its own.
+// mutter makes the session's devices when it starts and ends the session when the
+// program leaves the bus, so one session serves the program's whole life.
+//
+// Events go out without waiting for mutter, in order, a batch at a time: the bus holds
+// only so many calls awaiting their answers for one connection. An event mutter refuses,
+// or the end of the session, is reported by the next call.
+class GnomeRemoteDesktop : public QObject {
+    Q_OBJECT
+public:
+    // Whether mutter's remote-desktop service is on the session bus.
+    static bool reachable();
+    // A started session; nullptr, with error telling why, when mutter refuses one.
+    static std::unique_ptr<GnomeRemoteDesktop> open(QString* error);
+    ~GnomeRemoteDesktop() override;
+
+    // A key by its evdev code.
+    void keycode(unsigned evdev, bool down);
+    // Waits until mutter has handled every event sent before.
+    void sync();
+
+private slots:
+    void accepted() {}
+    void refused(const QDBusError& error);
+    void closed();
+
+private:
+    GnomeRemoteDesktop(QDBusConnection bus, QString path);
+    void throwIfBroken();
+
+    QDBusConnection m_bus;
+    QString m_path;
+    QString m_failure;
+    int m_unanswered = 0; // events sent since the last sync()
+};
+
+} // namespace quillet::platform::wayland

@@ -1,0 +1,66 @@
+// Used only by the tests' headless GNOME Shell (scripts/with-gnome): a headless session
+// starts in the Overview, where windows get no keyboard focus. Once the Overview is
+// gone, the rig owns a name on the session bus, which the script waits for, and tells
+// the tests which window has the focus, as a user would see it.
+const { Gio } = imports.gi;
+const Main = imports.ui.main;
+
+const RigInterface = `
+<node>
+  <interface name="com.velmora.QuilletRig">
+    <method name="FocusedTitle">
+      <arg type="s" direction="out" name="title"/>
+    </method>
+  </interface>
+</node>`;
+
+class Rig {
+    FocusedTitle() {
+        const window = global.display.focus_window;
+        return window ? window.get_title() ?? '' : '';
+    }
+}
+
+let ownerId = 0;
+let exported = null;
+let handlers = [];
+
+function announceReady() {
+    if (ownerId !== 0)
+        return;
+    exported = Gio.DBusExportedObject.wrapJSObject(RigInterface, new Rig());
+    exported.export(Gio.DBus.session, '/com/velmora/QuilletRig');
+    ownerId = Gio.bus_own_name(Gio.BusType.SESSION, 'com.velmora.QuilletRig.Ready',
+        Gio.BusNameOwnerFlags.NONE, null, null, null);
+}
+
+function leaveOverview() {
+    if (!Main.overview.visible) {
+        announceReady();
+        return;
+    }
+    handlers.push([Main.overview, Main.overview.connect('hidden', announceReady)]);
+    Main.overview.hide();
+}
+
+function init() {
+}
+
+function enable() {
+    if (Main.layoutManager._startingUp)
+        handlers.push([Main.layoutManager,
+            Main.layoutManager.connect('startup-complete', leaveOverview)]);
+    else
+        leaveOverview();
+}
+
+function disable() {
+    for (const [object, id] of handlers)
+        object.disconnect(id);
+    handlers = [];
+    if (ownerId !== 0)
+        Gio.bus_unown_name(ownerId);
+    ownerId = 0;
+    exported?.unexport();
+    exported = null;
+}
