@@ -6,6 +6,7 @@
 #include "app/widgets/QuilletApplication.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/FileAccess.h"
+#include "platform/wayland/GnomeDesktop.h"
 #include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -35,8 +36,12 @@ struct BackEnd {
 };
 
 // A Wayland session usually offers Xwayland too, which would serve only X programs: the
-// Wayland back end comes first.
+// Wayland back ends come first. GNOME's is known by mutter's service on the session bus.
 const BackEnd backEnds[] = {
+    {"GNOME", "wayland", "WAYLAND_DISPLAY", &platform::GnomeDesktop::reachable,
+     [](QString* error) -> std::unique_ptr<platform::Desktop> {
+         return platform::GnomeDesktop::open(error);
+     }},
     {"a Wayland desktop built on wlroots", "wayland", "WAYLAND_DISPLAY",
      &platform::WaylandDesktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {

@@ -24,6 +24,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void firstKeysOfANewKeyboardArrive();
+    void firstKeysOfASecondKeyboardArrive();
     void typesIntoTerminal_data();
     void typesIntoTerminal();
     void longTextArrivesWhole();
@@ -79,6 +80,19 @@ void GnomeKeyboardTest::firstKeysOfANewKeyboardArrive() {
     QVERIFY2(m_keyboard, qPrintable(error));
     m_sendKey = std::make_unique<keys::SendKey>(*m_keyboard, m_state);
     QCOMPARE(typeAndReceive(QStringLiteral("first"), false, 5), QByteArray("first"));
+}
+
+// On a seat that has a keyboard already, a new one types its first keys too.
+void GnomeKeyboardTest::firstKeysOfASecondKeyboardArrive() {
+    for (int round = 0; round < 5; ++round) {
+        QString error;
+        auto second = GnomeKeyboard::open(&error);
+        QVERIFY2(second, qPrintable(error));
+        keys::SendKeyState state;
+        keys::SendKey sendKey(*second, state);
+        sendKey.send(QStringLiteral("second"));
+        QCOMPARE(receive(6), QByteArray("second"));
+    }
 }
 
 void GnomeKeyboardTest::typesIntoTerminal_data() {

@@ -162,7 +162,7 @@ void WaylandWindowSystemTest::oneProcessOfTheSessionHoldsTheTriggerWatch() {
     killed.start(QStringLiteral("sh"),
                  {QStringLiteral("-c"),
                   QStringLiteral("exec 9>\"$0\"; flock 9; echo held; exec sleep 600"),
-                  WaylandWindowSystem::triggerWatchFile()});
+                  platform::wayland::TriggerWatchLock::file()});
     QVERIFY(killed.waitForReadyRead(10000));
     QCOMPARE(killed.readAllStandardOutput(), QByteArray("held\n"));
     OtherProcess other;

@@ -22,9 +22,9 @@ QDBusMessage sessionCall(const QString& path, const QString& method) {
 
 } // namespace
 
-bool GnomeRemoteDesktop::reachable() {
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    return bus && bus->isServiceRegistered(kService).value();
+bool GnomeRemoteDesktop::reachable(const QDBusConnection& bus) {
+    const QDBusConnectionInterface* daemon = bus.interface();
+    return daemon && daemon->isServiceRegistered(kService).value();
 }
 
 std::unique_ptr<GnomeRemoteDesktop> GnomeRemoteDesktop::open(QString* error) {

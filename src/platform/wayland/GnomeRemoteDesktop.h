@@ -21,8 +21,8 @@ namespace quillet::platform::wayland {
 class GnomeRemoteDesktop : public QObject {
     Q_OBJECT
 public:
-    // Whether mutter's remote-desktop service is on the session bus.
-    static bool reachable();
+    // Whether mutter's remote-desktop service is on the bus.
+    static bool reachable(const QDBusConnection& bus = QDBusConnection::sessionBus());
     // A started session; nullptr, with error telling why, when mutter refuses one.
     static std::unique_ptr<GnomeRemoteDesktop> open(QString* error);
     ~GnomeRemoteDesktop() override;

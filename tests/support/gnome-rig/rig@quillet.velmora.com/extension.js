@@ -1,7 +1,8 @@
 // Used only by the tests' headless GNOME Shell (scripts/with-gnome): a headless session
 // starts in the Overview, where windows get no keyboard focus. Once the Overview is
 // gone, the rig owns a name on the session bus, which the script waits for, and tells
-// the tests which window has the focus, as a user would see it.
+// the tests which windows there are and which one has the focus, as a user sees them, and
+// focuses one as a user would.
 const { Gio } = imports.gi;
 const Main = imports.ui.main;
 
@@ -11,6 +12,13 @@ const RigInterface = `
     <method name="FocusedTitle">
       <arg type="s" direction="out" name="title"/>
     </method>
+    <method name="Titles">
+      <arg type="as" direction="out" name="titles"/>
+    </method>
+    <method name="Focus">
+      <arg type="s" direction="in" name="title"/>
+      <arg type="b" direction="out" name="found"/>
+    </method>
   </interface>
 </node>`;
 
@@ -18,6 +26,17 @@ class Rig {
     FocusedTitle() {
         const window = global.display.focus_window;
         return window ? window.get_title() ?? '' : '';
+    }
+
+    Titles() {
+        return global.display.list_all_windows().map(w => w.get_title() ?? '');
+    }
+
+    // As the user clicks a window.
+    Focus(title) {
+        const window = global.display.list_all_windows().find(w => w.get_title() === title);
+        window?.activate(global.get_current_time());
+        return window !== undefined;
     }
 }
 

@@ -1,0 +1,84 @@
+#include "platform/wayland/GnomeRemoteDesktop.h"
+#include "platform/wayland/GnomeShellExtension.h"
+#include "support/GnomeTestDesk.h"
+#include "support/QuilletProcess.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QTest>
+
+using namespace quillet;
+using platform::wayland::GnomeRemoteDesktop;
+using platform::wayland::GnomeShellExtension;
+using testing::endQuilletProcesses;
+using testing::QuilletSandbox;
+
+// The real program in a GNOME session: a macro's shortcut, pressed on a keyboard of the
+// session (mutter's remote-desktop input, as the user's keyboard), runs it.
+class GnomeHotKeyMacrosTest : public QObject {
+    Q_OBJECT
+
+    QuilletSandbox m_sandbox;
+
+private slots:
+    void initTestCase() {
+        if (!GnomeRemoteDesktop::reachable())
+            QSKIP("no GNOME session: run under scripts/with-gnome");
+        // The program finds its desktop itself; the witness writes what it receives as UTF-8.
+        qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("DISPLAY");
+        qputenv("LC_ALL", "C.UTF-8");
+    }
+    void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
+    void cleanup() { endQuilletProcesses(this); }
+
+    // Typed into the terminal byte for byte; the shortcut is the program's only while it
+    // runs, also when it ends by SIGTERM.
+    void shortcutRunsTheMacroIntoTheTerminal() {
+        const QByteArray text = "Hot key on GNOME: éß€ 42!";
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
+        // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'.
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=1\n"
+                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"
+                                    "HotKey=49227\n"));
+        QProcess* quillet = m_sandbox.start({}, this);
+        QVERIFY(quillet->waitForStarted());
+        // At the first run the list window shows, after the shortcuts are bound.
+        QTRY_VERIFY_WITH_TIMEOUT(testing::gnomeTitles().contains(QStringLiteral("Velmora Quillet")),
+                                 20000);
+
+        testing::WestonWitness witness(QStringLiteral("Hot key witness"),
+                                       m_sandbox.filePath(QStringLiteral("typed.txt")));
+        QVERIFY(witness.waitUntilFocused());
+        QString error;
+        auto user = GnomeRemoteDesktop::open(&error);
+        QVERIFY2(user, qPrintable(error));
+        constexpr unsigned kCtrl = 29, kAlt = 56, kK = 37;
+        for (const unsigned key : {kCtrl, kAlt, kK})
+            user->keycode(key, true);
+        for (const unsigned key : {kK, kAlt, kCtrl})
+            user->keycode(key, false);
+        user->sync();
+        QTRY_VERIFY2_WITH_TIMEOUT(witness.received() == text,
+                                  qPrintable(QStringLiteral("received \"%1\", focused \"%2\"")
+                                                 .arg(QString::fromUtf8(witness.received()),
+                                                      testing::gnomeFocusedTitle())),
+                                  10000);
+
+        quillet->terminate();
+        QVERIFY(quillet->waitForFinished(10000));
+        // The shell has the combination back: this process can take it now.
+        GnomeShellExtension extension(QDBusConnection::sessionBus());
+        std::uint32_t action = 0;
+        const auto taken = [&] {
+            if (action == 0)
+                action = extension.grab(QStringLiteral("<Control><Alt>k"));
+            return action != 0;
+        };
+        QTRY_VERIFY(taken());
+    }
+};
+
+QTEST_GUILESS_MAIN(GnomeHotKeyMacrosTest)
+#include "tst_gnome_hot_key_macros.moc"
