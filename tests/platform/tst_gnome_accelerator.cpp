@@ -16,10 +16,9 @@ private slots:
         QTest::addColumn<uint>("modifiers");
         QTest::addColumn<uint>("keysym");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("Ctrl+Alt+K") << uint(ModControl | ModAlt) << uint(XKB_KEY_k)
-                                    << QStringLiteral("<Control><Alt>k");
-        QTest::newRow("every modifier") << uint(ModShift | ModControl | ModAlt)
-                                        << uint(XKB_KEY_F12)
+        QTest::newRow("Ctrl+Alt+K")
+            << uint(ModControl | ModAlt) << uint(XKB_KEY_k) << QStringLiteral("<Control><Alt>k");
+        QTest::newRow("every modifier") << uint(ModShift | ModControl | ModAlt) << uint(XKB_KEY_F12)
                                         << QStringLiteral("<Shift><Control><Alt>F12");
         QTest::newRow("no modifier") << 0u << uint(XKB_KEY_Pause) << QStringLiteral("Pause");
         QTest::newRow("a digit") << uint(ModControl) << uint(XKB_KEY_1)

@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeError.h"
 #include "platform/wayland/WaylandKeyQueries.h"
+#include "platform/wayland/WaylandLog.h"
 
 #include <algorithm>
 
@@ -54,12 +55,18 @@ GnomeKeyboard::GnomeKeyboard(std::unique_ptr<wayland::GnomeRemoteDesktop> sessio
 }
 
 GnomeKeyboard::~GnomeKeyboard() {
-    // Keys left down (an error in the middle of a key string) go up with the keyboard.
-    for (const unsigned keycode : m_held)
-        m_session->keycode(keycode - wayland::WaylandKeymap::EvdevOffset, false);
-    for (CharacterKey& key : m_characterKeys)
-        pressCharacterKey(key, false);
-    m_session->sync();
+    // Keys left down (an error in the middle of a key string) go up with the keyboard;
+    // the last keys typed arrive before the session ends.
+    try {
+        for (const unsigned keycode : m_held)
+            m_session->keycode(keycode - wayland::WaylandKeymap::EvdevOffset, false);
+        for (CharacterKey& key : m_characterKeys)
+            pressCharacterKey(key, false);
+        m_session->sync();
+    } catch (const RuntimeError& error) {
+        // Nobody is left to tell but the log: the session is gone, and its keys with it.
+        qCWarning(wayland::lcWayland, "%s", qPrintable(error.text()));
+    }
 }
 
 QString GnomeKeyboard::cannotTypeMessage(char32_t ch) {
@@ -157,10 +164,7 @@ void GnomeKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::uin
 }
 
 std::uint32_t GnomeKeyboard::scanCodeOf(std::uint8_t virtualKey) {
-    const unsigned keycode = m_keys.keycodeOf(virtualKey);
-    return keycode >= wayland::WaylandKeymap::EvdevOffset
-               ? keycode - wayland::WaylandKeymap::EvdevOffset
-               : 0;
+    return wayland::evdevCodeOf(m_keys, virtualKey);
 }
 
 bool GnomeKeyboard::isKeyDown(std::uint8_t virtualKey) {

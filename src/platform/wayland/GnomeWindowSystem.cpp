@@ -17,8 +17,9 @@ const QList<wayland::GnomeShellExtension::Window>& GnomeWindowSystem::windows() 
     // A change reported while the event loop has not run yet counts too.
     QCoreApplication::sendPostedEvents(&m_extension);
     if (m_stale) {
-        m_windows = m_extension.windows().value_or(QList<wayland::GnomeShellExtension::Window>{});
-        m_stale = false;
+        const auto listed = m_extension.windows();
+        m_windows = listed.value_or(QList<wayland::GnomeShellExtension::Window>{});
+        m_stale = !listed; // asked again while the extension does not answer
     }
     return m_windows;
 }

@@ -14,7 +14,7 @@ namespace quillet::platform {
 // The list is asked for again only after the extension has said that it changed (a
 // window came or went, a title, a state or the focus changed), so a session where nothing
 // happens costs nothing however often the list is searched. While the extension does not
-// run there are no windows.
+// answer there are no windows, and each search asks it again.
 class GnomeWindowSystem : public WindowSystem {
 public:
     // How long setForegroundWindow waits for the shell to focus the window.

@@ -7,6 +7,11 @@
 
 namespace quillet::platform::wayland {
 
+std::uint32_t evdevCodeOf(const WaylandKeymap& keymap, std::uint8_t virtualKey) {
+    const unsigned keycode = keymap.keycodeOf(virtualKey);
+    return keycode >= WaylandKeymap::EvdevOffset ? keycode - WaylandKeymap::EvdevOffset : 0;
+}
+
 QString keyCapName(const WaylandKeymap& keymap, std::uint8_t virtualKey) {
     const xkb_keysym_t keysym = keymap.keysymOf(virtualKey);
     if (keysym == XKB_KEY_NoSymbol)

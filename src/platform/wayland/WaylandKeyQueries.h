@@ -12,6 +12,10 @@ namespace quillet::platform::wayland {
 // What a keyboard typing through a WaylandKeymap says about its keys, whatever carries
 // them to the compositor.
 
+// The evdev code of the key the virtual key presses (the scan code of set 1 for the keys
+// it has), 0 when none.
+std::uint32_t evdevCodeOf(const WaylandKeymap& keymap, std::uint8_t virtualKey);
+
 // The text the key's cap shows: the character it types, upper case, or the keysym's name.
 QString keyCapName(const WaylandKeymap& keymap, std::uint8_t virtualKey);
 

@@ -197,10 +197,7 @@ void WaylandKeyboard::prepareToType(std::u32string_view text) {
 }
 
 std::uint32_t WaylandKeyboard::scanCodeOf(std::uint8_t virtualKey) {
-    const unsigned keycode = m_keymap.keycodeOf(virtualKey);
-    return keycode >= wayland::WaylandKeymap::EvdevOffset
-               ? keycode - wayland::WaylandKeymap::EvdevOffset
-               : 0;
+    return wayland::evdevCodeOf(m_keymap, virtualKey);
 }
 
 bool WaylandKeyboard::isKeyDown(std::uint8_t virtualKey) {
