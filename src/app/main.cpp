@@ -36,9 +36,10 @@ struct BackEnd {
 };
 
 // A Wayland session usually offers Xwayland too, which would serve only X programs: the
-// Wayland back ends come first. GNOME's is known by mutter's service on the session bus.
+// Wayland back ends come first. GNOME's is known by mutter's service on the session bus;
+// gnome-session marks its sessions with GNOME_DESKTOP_SESSION_ID.
 const BackEnd backEnds[] = {
-    {"GNOME", "wayland", "WAYLAND_DISPLAY", &platform::GnomeDesktop::reachable,
+    {"GNOME", "wayland", "GNOME_DESKTOP_SESSION_ID", &platform::GnomeDesktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::GnomeDesktop::open(error);
      }},
