@@ -4,7 +4,9 @@
 #include "support/QuilletProcess.h"
 
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace quillet;
@@ -35,32 +37,20 @@ private slots:
     // Typed into the terminal byte for byte; the shortcut is the program's only while it
     // runs, also when it ends by SIGTERM.
     void shortcutRunsTheMacroIntoTheTerminal() {
-        const QByteArray text = "Hot key on GNOME: éß€ 42!";
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
-        // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'.
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
-                                    "[Main]\nEntries=1\nFirstRun=1\n"
-                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"
-                                    "HotKey=49227\n"));
-        QProcess* quillet = m_sandbox.start({}, this);
-        QVERIFY(quillet->waitForStarted());
-        // At the first run the list window shows, after the shortcuts are bound.
-        QTRY_VERIFY_WITH_TIMEOUT(testing::gnomeTitles().contains(QStringLiteral("Velmora Quillet")),
-                                 20000);
-
+        QProcess* quillet = startWithMacro();
+        QVERIFY(quillet);
         testing::WestonWitness witness(QStringLiteral("Hot key witness"),
                                        m_sandbox.filePath(QStringLiteral("typed.txt")));
         QVERIFY(witness.waitUntilFocused());
         QString error;
         auto user = GnomeRemoteDesktop::open(&error);
         QVERIFY2(user, qPrintable(error));
-        constexpr unsigned kCtrl = 29, kAlt = 56, kK = 37;
         for (const unsigned key : {kCtrl, kAlt, kK})
             user->keycode(key, true);
         for (const unsigned key : {kK, kAlt, kCtrl})
             user->keycode(key, false);
         user->sync();
-        QTRY_VERIFY2_WITH_TIMEOUT(witness.received() == text,
+        QTRY_VERIFY2_WITH_TIMEOUT(witness.received() == kText,
                                   qPrintable(QStringLiteral("received \"%1\", focused \"%2\"")
                                                  .arg(QString::fromUtf8(witness.received()),
                                                       testing::gnomeFocusedTitle())),
@@ -77,6 +67,60 @@ private slots:
             return action != 0;
         };
         QTRY_VERIFY(taken());
+        extension.ungrab(action);
+    }
+
+    // mutter applies the modifiers the user holds to the keys of every keyboard: the macro
+    // waits until the user has let go of Ctrl and Alt, or it would type Ctrl+Alt keys.
+    void macroWaitsUntilTheUserLetsGoOfTheModifiers() {
+        QVERIFY(startWithMacro());
+        testing::WestonWitness witness(QStringLiteral("Held witness"),
+                                       m_sandbox.filePath(QStringLiteral("held.txt")));
+        QVERIFY(witness.waitUntilFocused());
+        GnomeShellExtension extension(QDBusConnection::sessionBus());
+        QSignalSpy activated(&extension, &GnomeShellExtension::acceleratorActivated);
+        QString error;
+        auto user = GnomeRemoteDesktop::open(&error);
+        QVERIFY2(user, qPrintable(error));
+        for (const unsigned key : {kCtrl, kAlt, kK})
+            user->keycode(key, true);
+        user->keycode(kK, false);
+        user->sync();
+        QVERIFY(activated.wait(10000));
+        QTest::qWait(1000); // the program has the press; while Ctrl and Alt are down:
+        QCOMPARE(witness.received(), QByteArray());
+        for (const unsigned key : {kAlt, kCtrl})
+            user->keycode(key, false);
+        user->sync();
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), kText, 10000);
+    }
+
+private:
+    static constexpr unsigned kCtrl = 29, kAlt = 56, kK = 37; // evdev codes
+    const QByteArray kText = "Hot key on GNOME: éß€ 42!";
+
+    // The program, with one macro typing kText on Ctrl+Alt+K, once its shortcuts are
+    // bound; nullptr when it does not get that far.
+    QProcess* startWithMacro() {
+        if (!m_sandbox.writeFile(QStringLiteral("Typed.key"), kText) ||
+            // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'.
+            !m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                 "[Main]\nEntries=1\nFirstRun=1\n"
+                                 "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"
+                                 "HotKey=49227\n"))
+            return nullptr;
+        QProcess* quillet = m_sandbox.start({}, this);
+        if (!quillet->waitForStarted())
+            return nullptr;
+        // At the first run the list window shows, after the shortcuts are bound, and takes
+        // the focus as a new window does (later than the witness, were it not waited for).
+        const QDeadlineTimer deadline(20000);
+        while (testing::gnomeFocusedTitle() != QStringLiteral("Velmora Quillet"))
+            if (deadline.hasExpired())
+                return nullptr;
+            else
+                QTest::qWait(20);
+        return quillet;
     }
 };
 

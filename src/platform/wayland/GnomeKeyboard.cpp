@@ -1,6 +1,7 @@
 #include "platform/wayland/GnomeKeyboard.h"
 
 #include "platform/RuntimeError.h"
+#include "platform/wayland/GnomeShellExtension.h"
 #include "platform/wayland/WaylandKeyQueries.h"
 #include "platform/wayland/WaylandLog.h"
 
@@ -170,14 +171,28 @@ std::uint32_t GnomeKeyboard::scanCodeOf(std::uint8_t virtualKey) {
 bool GnomeKeyboard::isKeyDown(std::uint8_t virtualKey) {
     if (const CharacterKey* key = characterKey(virtualKey))
         return key->down;
+    if (m_seatModifiers) {
+        using Extension = wayland::GnomeShellExtension;
+        const std::uint32_t mask = virtualKey == vk::Shift     ? Extension::ShiftMask
+                                   : virtualKey == vk::Control ? Extension::ControlMask
+                                   : virtualKey == vk::Menu    ? Extension::AltMask
+                                                               : 0;
+        if (mask != 0 && (m_seatModifiers().value_or(0) & mask) != 0)
+            return true;
+    }
     return wayland::isVirtualKeyDown(m_keys, virtualKey, [this](unsigned keycode) {
         return std::find(m_held.begin(), m_held.end(), keycode) != m_held.end();
     });
 }
 
 bool GnomeKeyboard::anyKeyDown() {
-    return !m_held.empty() || std::any_of(m_characterKeys.begin(), m_characterKeys.end(),
-                                          [](const CharacterKey& key) { return key.down; });
+    using Extension = wayland::GnomeShellExtension;
+    constexpr std::uint32_t held =
+        Extension::ShiftMask | Extension::ControlMask | Extension::AltMask | Extension::SuperMask;
+    return !m_held.empty() ||
+           std::any_of(m_characterKeys.begin(), m_characterKeys.end(),
+                       [](const CharacterKey& key) { return key.down; }) ||
+           (m_seatModifiers && (m_seatModifiers().value_or(0) & held) != 0);
 }
 
 QString GnomeKeyboard::keyName(std::uint8_t virtualKey) {

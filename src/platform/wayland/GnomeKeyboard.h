@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillet::platform {
@@ -43,10 +45,22 @@ public:
     // Throws a RuntimeError naming ch when the current layout has no key for it.
     std::uint16_t keyForCharacter(char32_t ch) override;
     std::uint32_t scanCodeOf(std::uint8_t virtualKey) override;
-    // The keys this keyboard holds down.
+    // The keys this keyboard holds down, and the modifiers of the seat (see
+    // watchSeatModifiers).
     bool isKeyDown(std::uint8_t virtualKey) override;
     bool anyKeyDown() override;
     QString keyName(std::uint8_t virtualKey) override;
+
+    // The modifiers held on the seat, by anyone: Clutter's bits, nullopt when unknown.
+    using SeatModifiers = std::function<std::optional<std::uint32_t>()>;
+    // mutter applies the modifiers of every keyboard of the seat to the keys of every
+    // other: while the user holds Ctrl (say, of the hot key that started a macro), the
+    // keys typed here are Ctrl keys too. With seatModifiers the generic modifier keys
+    // (Shift, Ctrl, Alt) count as down while any keyboard holds them, and any key while
+    // any keyboard holds a modifier, so that typing waits for the user to let go.
+    void watchSeatModifiers(SeatModifiers seatModifiers) {
+        m_seatModifiers = std::move(seatModifiers);
+    }
 
     // The message for a character the current layout cannot type.
     static QString cannotTypeMessage(char32_t ch);
@@ -73,6 +87,7 @@ private:
     std::vector<CharacterKey> m_characterKeys;
     std::vector<unsigned> m_held; // keycodes of m_keys
     std::uint64_t m_uses = 0;
+    SeatModifiers m_seatModifiers;
 };
 
 } // namespace quillet::platform

@@ -101,6 +101,13 @@ std::optional<QList<GnomeShellExtension::Window>> GnomeShellExtension::windows()
     return windows;
 }
 
+std::optional<std::uint32_t> GnomeShellExtension::modifiers() {
+    const QDBusMessage reply = call(QStringLiteral("Modifiers"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().first().toUInt();
+}
+
 bool GnomeShellExtension::activate(std::uint64_t id) {
     const QDBusMessage reply =
         call(QStringLiteral("Activate"), {QVariant::fromValue(static_cast<quint64>(id))});

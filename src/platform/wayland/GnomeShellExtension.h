@@ -35,6 +35,14 @@ public:
     std::optional<QList<Window>> windows();
     // Asks the shell to bring the window to the front; false when it has no such window.
     bool activate(std::uint64_t id);
+    // Clutter's modifier bits, as the shell sees them on the seat now.
+    static constexpr std::uint32_t ShiftMask = 1u << 0;
+    static constexpr std::uint32_t ControlMask = 1u << 2;
+    static constexpr std::uint32_t AltMask = 1u << 3;
+    static constexpr std::uint32_t SuperMask = (1u << 6) | (1u << 26); // Mod4, Super
+    // The modifiers held on any keyboard of the seat (mutter applies them to the keys of
+    // every keyboard); nullopt when the extension does not answer.
+    std::optional<std::uint32_t> modifiers();
     // Takes the accelerator ("<Control><Alt>k") for the whole desktop: the action that
     // reports it, 0 when the shell or another program holds it.
     std::uint32_t grab(const QString& accelerator);

@@ -17,6 +17,9 @@ const Interface = `
       <arg type="t" direction="in" name="id"/>
       <arg type="b" direction="out" name="done"/>
     </method>
+    <method name="Modifiers">
+      <arg type="u" direction="out" name="mask"/>
+    </method>
     <method name="GrabAccelerator">
       <arg type="s" direction="in" name="accelerator"/>
       <arg type="u" direction="out" name="action"/>
@@ -85,6 +88,12 @@ class QuilletShell {
             return false;
         Main.activateWindow(window);
         return true;
+    }
+
+    // The modifiers held on any keyboard of the seat, which mutter applies to every key.
+    Modifiers() {
+        const [, , mask] = global.get_pointer();
+        return mask;
     }
 
     GrabAcceleratorAsync([accelerator], invocation) {
