@@ -1,0 +1,103 @@
+// Presses a hot key grabbed through Quillet's GNOME Shell extension 20 times, on a
+// keyboard of mutter's remote-desktop input as the user's; each press types one
+// character into a weston-terminal through the GNOME keyboard, as a macro would, once
+// the user has let go of Ctrl and Alt. Prints the medians from sending the press to the
+// pressed signal and to the character's arrival.
+// Run it in a GNOME session: bench/gnome_hot_keys.sh.
+
+#include "keys/KeyRelease.h"
+#include "keys/SendKey.h"
+#include "platform/wayland/GnomeHotKeys.h"
+#include "platform/wayland/GnomeKeyboard.h"
+#include "platform/wayland/GnomeRemoteDesktop.h"
+#include "platform/wayland/GnomeShellExtension.h"
+#include "support/GnomeTestDesk.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace quillet;
+
+namespace {
+
+constexpr int kPresses = 20;
+
+double medianMs(std::vector<qint64> nanoseconds) {
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const std::size_t middle = nanoseconds.size() / 2;
+    return static_cast<double>(nanoseconds[middle - 1] + nanoseconds[middle]) / 2e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QString error;
+    auto keyboard = platform::GnomeKeyboard::open(&error);
+    auto user = platform::wayland::GnomeRemoteDesktop::open(&error);
+    if (!keyboard || !user) {
+        std::fprintf(stderr, "no GNOME session (%s): run bench/gnome_hot_keys.sh\n",
+                     qPrintable(error));
+        return 1;
+    }
+    platform::wayland::GnomeShellExtension extension(QDBusConnection::sessionBus());
+    keyboard->watchSeatModifiers([&extension] { return extension.modifiers(); });
+    platform::GnomeHotKeys hotKeys(extension);
+    const int id = hotKeys.acquireId();
+    if (!hotKeys.registerHotKey(id, platform::ModControl | platform::ModAlt, 'K')) {
+        std::fprintf(stderr, "Ctrl+Alt+K cannot be grabbed\n");
+        return 1;
+    }
+    keys::SendKeyState state;
+    keys::SendKey sendKey(*keyboard, state);
+    QObject::connect(&hotKeys, &platform::HotKeys::pressed, &hotKeys, [&] {
+        keys::waitForKeysReleased([&] {
+            return keyboard->isKeyDown(platform::vk::Control) ||
+                   keyboard->isKeyDown(platform::vk::Menu);
+        });
+        sendKey.send(QStringLiteral("x"));
+    });
+    QTemporaryDir dir;
+    const testing::WestonWitness witness(QStringLiteral("Hot key bench"),
+                                         dir.filePath(QStringLiteral("typed")));
+    if (!witness.waitUntilFocused()) {
+        std::fprintf(stderr, "weston-terminal did not show\n");
+        return 1;
+    }
+
+    constexpr unsigned kCtrl = 29, kAlt = 56, kK = 37;
+    QSignalSpy pressed(&hotKeys, &platform::HotKeys::pressed);
+    std::vector<qint64> toSignal;
+    std::vector<qint64> toCharacter;
+    for (int i = 0; i < kPresses; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        for (const unsigned key : {kCtrl, kAlt, kK})
+            user->keycode(key, true);
+        for (const unsigned key : {kK, kAlt, kCtrl})
+            user->keycode(key, false);
+        if (!pressed.wait(5000)) {
+            std::fprintf(stderr, "press %d did not arrive\n", i + 1);
+            return 1;
+        }
+        toSignal.push_back(clock.nsecsElapsed());
+        while (witness.received().size() <= i && clock.elapsed() < 5000)
+            QTest::qWait(1);
+        toCharacter.push_back(clock.nsecsElapsed());
+    }
+    const QByteArray typed = witness.received();
+    std::printf("GNOME hot key, %d presses through mutter's input (medians):\n", kPresses);
+    std::printf("  press sent to pressed():                    %6.2f ms\n", medianMs(toSignal));
+    std::printf("  press sent to the character in the terminal: %6.2f ms (%s)\n",
+                medianMs(toCharacter),
+                typed == QByteArray(kPresses, 'x') ? "all arrived" : "NOT all arrived");
+    return 0;
+}
