@@ -1,4 +1,5 @@
 #include "catalogue/MacroCatalogue.h"
+#include "platform/WindowSystemScenarios.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/wayland/GnomeDesktop.h"
 #include "platform/wayland/GnomeShellExtension.h"
@@ -22,8 +23,17 @@ using platform::GnomeWindowSystem;
 using platform::WindowId;
 using platform::wayland::GnomeShellExtension;
 using testing::listed;
-using testing::placeOf;
 using testing::WestonTerminal;
+
+namespace {
+
+struct GnomeDesk {
+    using Window = WestonTerminal;
+    static void focus(const QString& title) { testing::gnomeFocus(title); }
+    static QString focusedTitle() { return testing::gnomeFocusedTitle(); }
+};
+
+} // namespace
 
 // The windows of a GNOME session through Quillet's GNOME Shell extension, with
 // weston-terminal windows as other programs' windows.
@@ -105,45 +115,11 @@ void GnomeWindowSystemTest::seesTitleChanges() {
 }
 
 void GnomeWindowSystemTest::aWindowOpenedAgainIsAnotherWindow() {
-    auto first = std::make_unique<WestonTerminal>(QStringLiteral("Opened Again"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Opened Again")) != 0,
-                             10000);
-    const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("Opened Again"));
-    first.reset();
-    QTRY_COMPARE(m_windows->findWindowByTitle(QStringLiteral("Opened Again")), WindowId(0));
-    QVERIFY(!m_windows->isWindowVisible(firstId));
-    QVERIFY(!listed(*m_windows, firstId));
-
-    WestonTerminal second(QStringLiteral("Opened Again"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Opened Again")) != 0,
-                             10000);
-    const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Opened Again"));
-    QVERIFY(secondId != firstId);
-    QVERIFY(!m_windows->isWindowVisible(firstId));
-    QVERIFY(m_windows->isWindowVisible(secondId));
+    testing::windowOpenedAgainIsAnotherWindow<GnomeDesk>(*m_windows);
 }
 
 void GnomeWindowSystemTest::followsAndGivesTheFocus() {
-    WestonTerminal first(QStringLiteral("First Window"));
-    WestonTerminal second(QStringLiteral("Second Window"));
-    QVERIFY(first.waitUntilShown() && second.waitUntilShown());
-    QTRY_VERIFY(m_windows->findWindowByTitle(QStringLiteral("First Window")) != 0 &&
-                m_windows->findWindowByTitle(QStringLiteral("Second Window")) != 0);
-    const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
-    const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
-
-    testing::gnomeFocus(QStringLiteral("Second Window"));
-    QTRY_COMPARE(m_windows->foregroundWindow(), secondId);
-    QVERIFY(placeOf(*m_windows, secondId) < placeOf(*m_windows, firstId));
-
-    m_windows->setForegroundWindow(firstId);
-    QCOMPARE(m_windows->foregroundWindow(), firstId); // already on return
-    QCOMPARE(testing::gnomeFocusedTitle(), QStringLiteral("First Window"));
-    QVERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
-
-    m_windows->setForegroundWindow(0); // nothing happens
-    m_windows->setForegroundWindow(secondId + 1000);
-    QCOMPARE(testing::gnomeFocusedTitle(), QStringLiteral("First Window"));
+    testing::followsAndGivesTheFocus<GnomeDesk>(*m_windows);
 }
 
 // Windows that appear, change their title to the trigger's, close and appear again: the
@@ -191,19 +167,7 @@ void GnomeWindowSystemTest::triggersFireOncePerWindow() {
 }
 
 void GnomeWindowSystemTest::scriptFocusesAWindow() {
-    WestonTerminal target(QStringLiteral("Focus Target"));
-    WestonTerminal other(QStringLiteral("Other Window"));
-    QVERIFY(target.waitUntilShown() && other.waitUntilShown());
-    testing::gnomeFocus(QStringLiteral("Other Window"));
-    QTRY_COMPARE(testing::gnomeFocusedTitle(), QStringLiteral("Other Window"));
-
-    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
-    QCOMPARE(fixture.runScript("<<FOCUS:Focus Target>>typed"), QString());
-    QCOMPARE(testing::gnomeFocusedTitle(), QStringLiteral("Focus Target"));
-    QCOMPARE(fixture.typed(), QStringLiteral("typed"));
-    // The exact title only.
-    QCOMPARE(fixture.runScript("<<FOCUS:other window>>"), QString());
-    QCOMPARE(testing::gnomeFocusedTitle(), QStringLiteral("Focus Target"));
+    testing::scriptFocusesAWindow<GnomeDesk>(*m_windows);
 }
 
 void GnomeWindowSystemTest::scriptWaitEndsWhenTheWindowAppears() {

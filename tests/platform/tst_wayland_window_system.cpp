@@ -1,4 +1,5 @@
 #include "catalogue/MacroCatalogue.h"
+#include "platform/WindowSystemScenarios.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
@@ -22,7 +23,6 @@ using platform::WaylandWindowSystem;
 using platform::WindowId;
 using testing::Foot;
 using testing::listed;
-using testing::placeOf;
 
 namespace {
 
@@ -35,6 +35,12 @@ struct OtherProcess {
     }
     std::unique_ptr<WaylandConnection> connection;
     std::unique_ptr<WaylandWindowSystem> windows;
+};
+
+struct SwayDesk {
+    using Window = Foot;
+    static void focus(const QString& title) { testing::focus(title); }
+    static QString focusedTitle() { return testing::focusedTitle(); }
 };
 
 } // namespace
@@ -115,45 +121,11 @@ void WaylandWindowSystemTest::seesTitleChanges() {
 }
 
 void WaylandWindowSystemTest::aWindowOpenedAgainIsAnotherWindow() {
-    auto first = std::make_unique<Foot>(QStringLiteral("Opened Again"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Opened Again")) != 0,
-                             10000);
-    const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("Opened Again"));
-    first.reset();
-    QTRY_COMPARE(m_windows->findWindowByTitle(QStringLiteral("Opened Again")), WindowId(0));
-    QVERIFY(!m_windows->isWindowVisible(firstId));
-    QVERIFY(!listed(*m_windows, firstId));
-
-    Foot second(QStringLiteral("Opened Again"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_windows->findWindowByTitle(QStringLiteral("Opened Again")) != 0,
-                             10000);
-    const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Opened Again"));
-    QVERIFY(secondId != firstId);
-    QVERIFY(!m_windows->isWindowVisible(firstId)); // the closed window stays closed
-    QVERIFY(m_windows->isWindowVisible(secondId));
+    testing::windowOpenedAgainIsAnotherWindow<SwayDesk>(*m_windows);
 }
 
 void WaylandWindowSystemTest::followsAndGivesTheFocus() {
-    Foot first(QStringLiteral("First Window"));
-    Foot second(QStringLiteral("Second Window"));
-    QVERIFY(first.waitUntilShown() && second.waitUntilShown());
-    QTRY_VERIFY(m_windows->findWindowByTitle(QStringLiteral("First Window")) != 0 &&
-                m_windows->findWindowByTitle(QStringLiteral("Second Window")) != 0);
-    const WindowId firstId = m_windows->findWindowByTitle(QStringLiteral("First Window"));
-    const WindowId secondId = m_windows->findWindowByTitle(QStringLiteral("Second Window"));
-
-    testing::focus(QStringLiteral("Second Window"));
-    QTRY_COMPARE(m_windows->foregroundWindow(), secondId);
-    QVERIFY(placeOf(*m_windows, secondId) < placeOf(*m_windows, firstId));
-
-    m_windows->setForegroundWindow(firstId);
-    QCOMPARE(m_windows->foregroundWindow(), firstId); // already on return
-    QCOMPARE(testing::focusedTitle(), QStringLiteral("First Window"));
-    QVERIFY(placeOf(*m_windows, firstId) < placeOf(*m_windows, secondId));
-
-    m_windows->setForegroundWindow(0); // nothing happens
-    m_windows->setForegroundWindow(secondId + 1000);
-    QCOMPARE(testing::focusedTitle(), QStringLiteral("First Window"));
+    testing::followsAndGivesTheFocus<SwayDesk>(*m_windows);
 }
 
 void WaylandWindowSystemTest::oneProcessOfTheSessionHoldsTheTriggerWatch() {
@@ -216,21 +188,7 @@ void WaylandWindowSystemTest::triggersFireOncePerWindow() {
 }
 
 void WaylandWindowSystemTest::scriptFocusesAWindow() {
-    Foot target(QStringLiteral("Focus Target"));
-    Foot other(QStringLiteral("Other Window"));
-    QVERIFY(target.waitUntilShown() && other.waitUntilShown());
-    testing::focus(QStringLiteral("Other Window"));
-    QTRY_COMPARE(testing::focusedTitle(), QStringLiteral("Other Window"));
-    QTRY_VERIFY(m_windows->foregroundWindow() ==
-                m_windows->findWindowByTitle(QStringLiteral("Other Window")));
-
-    testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, nullptr, m_windows.get());
-    QCOMPARE(fixture.runScript("<<FOCUS:Focus Target>>typed"), QString());
-    QCOMPARE(testing::focusedTitle(), QStringLiteral("Focus Target"));
-    QCOMPARE(fixture.typed(), QStringLiteral("typed"));
-    // The exact title only.
-    QCOMPARE(fixture.runScript("<<FOCUS:other window>>"), QString());
-    QCOMPARE(testing::focusedTitle(), QStringLiteral("Focus Target"));
+    testing::scriptFocusesAWindow<SwayDesk>(*m_windows);
 }
 
 void WaylandWindowSystemTest::scriptWaitEndsWhenTheWindowAppears() {
