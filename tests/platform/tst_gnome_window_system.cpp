@@ -4,7 +4,6 @@
 #include "platform/wayland/GnomeDesktop.h"
 #include "platform/wayland/GnomeShellExtension.h"
 #include "platform/wayland/GnomeWindowSystem.h"
-#include "runtime/ScriptFixture.h"
 #include "runtime/WindowTriggerPoll.h"
 #include "runtime/WindowWaitScenario.h"
 #include "support/GnomeTestDesk.h"

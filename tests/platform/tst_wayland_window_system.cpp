@@ -3,7 +3,6 @@
 #include "platform/fake/FakeDialogs.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
-#include "runtime/ScriptFixture.h"
 #include "runtime/WindowTriggerPoll.h"
 #include "runtime/WindowWaitScenario.h"
 #include "support/WaylandTestDesk.h"
