@@ -1,9 +1,11 @@
 #include "keys/SendKey.h"
 #include "platform/RuntimeError.h"
 #include "platform/wayland/GnomeKeyboard.h"
+#include "platform/wayland/GnomeShellExtension.h"
 #include "support/GnomeTestDesk.h"
 #include "support/TypedText.h"
 
+#include <QDBusConnection>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,7 @@ private slots:
     void typesIntoTerminal();
     void longTextArrivesWhole();
     void characterNoLayoutKeyHasIsAnError();
+    void followsTheLayoutTheUserSwitchedTo();
     void keyStateScanCodesAndNames();
 
 private:
@@ -155,6 +158,21 @@ void GnomeKeyboardTest::characterNoLayoutKeyHasIsAnError() {
     m_state = {};
     QVERIFY(!m_keyboard->anyKeyDown());
     QCOMPARE(typeAndReceive(QStringLiteral("e"), false, 1), QByteArray("e"));
+}
+
+// GNOME tells only the focused program which layout the user switched to; the shell
+// tells Quillet. German swaps Y and Z and has Ä on a key of its own.
+void GnomeKeyboardTest::followsTheLayoutTheUserSwitchedTo() {
+    QVERIFY(m_keyboard);
+    platform::wayland::GnomeShellExtension extension(QDBusConnection::sessionBus());
+    m_keyboard->watchLayoutGroup([&extension] { return extension.layoutGroup(); });
+    testing::gnomeSwitchInputSource(1);
+    QTRY_COMPARE(extension.layoutGroup().value_or(0), 1u);
+    QCOMPARE(typeAndReceive(QStringLiteral("zyäZ"), false, 6), QStringLiteral("zyäZ").toUtf8());
+    testing::gnomeSwitchInputSource(0);
+    QTRY_COMPARE(extension.layoutGroup().value_or(1), 0u);
+    m_keyboard->watchLayoutGroup({});
+    QCOMPARE(typeAndReceive(QStringLiteral("zy"), false, 2), QByteArray("zy"));
 }
 
 void GnomeKeyboardTest::keyStateScanCodesAndNames() {

@@ -35,6 +35,10 @@ void gnomeFocus(const QString& title) {
     rigCall(QStringLiteral("Focus"), {title});
 }
 
+void gnomeSwitchInputSource(unsigned index) {
+    rigCall(QStringLiteral("SwitchInputSource"), {QVariant::fromValue(index)});
+}
+
 WestonTerminal::WestonTerminal(const QString& title, const QString& command) : m_title(title) {
     // weston-terminal runs a shell, not a command: the command is a script of its own,
     // which names the window with an escape sequence first.

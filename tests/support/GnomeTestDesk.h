@@ -17,6 +17,9 @@ QString gnomeFocusedTitle();
 QStringList gnomeTitles();
 // Focuses the window with exactly that title, as the user would.
 void gnomeFocus(const QString& title);
+// Switches to the keyboard layout of that input source (scripts/with-gnome sets two), as
+// the user would in the top bar.
+void gnomeSwitchInputSource(unsigned index);
 
 // A weston-terminal running command (sh), whose window takes title; ended (killed) with
 // the object.

@@ -47,6 +47,7 @@ GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
     : m_keyboard(std::move(keyboard)), m_extension(QDBusConnection::sessionBus()),
       m_windows(m_extension), m_hotKeys(m_extension) {
     m_keyboard->watchSeatModifiers([this] { return m_extension.modifiers(); });
+    m_keyboard->watchLayoutGroup([this] { return m_extension.layoutGroup(); });
 }
 
 Platform GnomeDesktop::platform(Dialogs& dialogs) {

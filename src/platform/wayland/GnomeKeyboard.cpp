@@ -107,7 +107,10 @@ std::uint16_t GnomeKeyboard::keyForCharacter(char32_t ch) {
         const std::uint16_t key = m_keys.keyForCharacter(ch);
         return key != 0 ? key : kNoKey;
     }
-    std::optional<wayland::GnomeLayout::Key> key = m_layout->keyFor(ch);
+    std::optional<unsigned> group;
+    if (m_layoutGroup)
+        group = m_layoutGroup();
+    std::optional<wayland::GnomeLayout::Key> key = m_layout->keyFor(ch, group);
     if (!key)
         throw RuntimeError(cannotTypeMessage(ch));
     const std::uint8_t virtualKey = bindCharacterKey(ch, std::move(*key));

@@ -51,16 +51,19 @@ public:
     bool anyKeyDown() override;
     QString keyName(std::uint8_t virtualKey) override;
 
-    // The modifiers held on the seat, by anyone: Clutter's bits, nullopt when unknown.
-    using SeatModifiers = std::function<std::optional<std::uint32_t>()>;
+    // A state of the seat the shell knows: nullopt when unknown.
+    using SeatState = std::function<std::optional<std::uint32_t>()>;
     // mutter applies the modifiers of every keyboard of the seat to the keys of every
     // other: while the user holds Ctrl (say, of the hot key that started a macro), the
     // keys typed here are Ctrl keys too. With seatModifiers the generic modifier keys
     // (Shift, Ctrl, Alt) count as down while any keyboard holds them, and any key while
     // any keyboard holds a modifier, so that typing waits for the user to let go.
-    void watchSeatModifiers(SeatModifiers seatModifiers) {
-        m_seatModifiers = std::move(seatModifiers);
-    }
+    // seatModifiers gives the modifiers held on the seat, by anyone, in Clutter's bits.
+    void watchSeatModifiers(SeatState seatModifiers) { m_seatModifiers = std::move(seatModifiers); }
+    // The layout the user switched to is told only to the focused program: with
+    // layoutGroup (its group in the keymap) characters are typed with its keys, else
+    // with those of the first layout.
+    void watchLayoutGroup(SeatState layoutGroup) { m_layoutGroup = std::move(layoutGroup); }
 
     // The message for a character the current layout cannot type.
     static QString cannotTypeMessage(char32_t ch);
@@ -87,7 +90,8 @@ private:
     std::vector<CharacterKey> m_characterKeys;
     std::vector<unsigned> m_held; // keycodes of m_keys
     std::uint64_t m_uses = 0;
-    SeatModifiers m_seatModifiers;
+    SeatState m_seatModifiers;
+    SeatState m_layoutGroup;
 };
 
 } // namespace quillet::platform

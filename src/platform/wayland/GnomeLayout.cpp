@@ -188,7 +188,8 @@ std::optional<std::vector<unsigned>> GnomeLayout::modifiersFor(unsigned keycode,
     return keys;
 }
 
-std::optional<GnomeLayout::Key> GnomeLayout::keyFor(char32_t ch) const {
+std::optional<GnomeLayout::Key> GnomeLayout::keyFor(char32_t ch,
+                                                    std::optional<unsigned> group) const {
     if (!m_keymap)
         return std::nullopt;
     std::optional<Key> best;
@@ -197,15 +198,16 @@ std::optional<GnomeLayout::Key> GnomeLayout::keyFor(char32_t ch) const {
         const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(m_keymap, keycode);
         if (layouts == 0)
             continue;
-        const xkb_layout_index_t group = m_group < layouts ? m_group : 0;
-        const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(m_keymap, keycode, group);
+        const unsigned wanted = group.value_or(m_group);
+        const xkb_layout_index_t keyGroup = wanted < layouts ? wanted : 0;
+        const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(m_keymap, keycode, keyGroup);
         for (xkb_level_index_t level = 0; level < levels; ++level) {
             const xkb_keysym_t* syms = nullptr;
             const int count =
-                xkb_keymap_key_get_syms_by_level(m_keymap, keycode, group, level, &syms);
+                xkb_keymap_key_get_syms_by_level(m_keymap, keycode, keyGroup, level, &syms);
             if (count != 1 || xkb_keysym_to_utf32(syms[0]) != ch)
                 continue;
-            std::optional<std::vector<unsigned>> modifiers = modifiersFor(keycode, group, level);
+            std::optional<std::vector<unsigned>> modifiers = modifiersFor(keycode, keyGroup, level);
             if (modifiers && (!best || modifiers->size() < best->modifiers.size()))
                 best = Key{std::move(*modifiers), keycode - 8};
         }

@@ -40,9 +40,10 @@ public:
     bool waitForKeymap(std::chrono::milliseconds timeout);
     bool hasKeymap() const { return m_keymap != nullptr; }
 
-    // The key of the current layout group that types ch, at the lowest level it has with
-    // modifier keys the layout has too; none when the layout has no such key.
-    std::optional<Key> keyFor(char32_t ch) const;
+    // The key of the layout group that types ch, at the lowest level it has with modifier
+    // keys the layout has too; none when the layout has no such key. Without a group, the
+    // one this program's keyboard was last told of (the first, unless it has the focus).
+    std::optional<Key> keyFor(char32_t ch, std::optional<unsigned> group = std::nullopt) const;
 
 private:
     explicit GnomeLayout(wl_display* display);

@@ -101,11 +101,19 @@ std::optional<QList<GnomeShellExtension::Window>> GnomeShellExtension::windows()
     return windows;
 }
 
-std::optional<std::uint32_t> GnomeShellExtension::modifiers() {
-    const QDBusMessage reply = call(QStringLiteral("Modifiers"));
+std::optional<std::uint32_t> GnomeShellExtension::number(const QString& method) {
+    const QDBusMessage reply = call(method);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     return reply.arguments().first().toUInt();
+}
+
+std::optional<std::uint32_t> GnomeShellExtension::modifiers() {
+    return number(QStringLiteral("Modifiers"));
+}
+
+std::optional<std::uint32_t> GnomeShellExtension::layoutGroup() {
+    return number(QStringLiteral("LayoutGroup"));
 }
 
 bool GnomeShellExtension::activate(std::uint64_t id) {

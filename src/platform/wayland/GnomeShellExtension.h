@@ -43,6 +43,9 @@ public:
     // The modifiers held on any keyboard of the seat (mutter applies them to the keys of
     // every keyboard); nullopt when the extension does not answer.
     std::optional<std::uint32_t> modifiers();
+    // The keyboard layout the user switched to, as its group in the keymap; nullopt when
+    // the extension does not answer.
+    std::optional<std::uint32_t> layoutGroup();
     // Takes the accelerator ("<Control><Alt>k") for the whole desktop: the action that
     // reports it, 0 when the shell or another program holds it.
     std::uint32_t grab(const QString& accelerator);
@@ -71,6 +74,7 @@ private slots:
 
 private:
     QDBusMessage call(const QString& method, const QVariantList& arguments = {});
+    std::optional<std::uint32_t> number(const QString& method);
 
     QDBusConnection m_bus;
     QDBusServiceWatcher m_watcher;

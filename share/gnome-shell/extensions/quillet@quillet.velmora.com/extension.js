@@ -20,6 +20,9 @@ const Interface = `
     <method name="Modifiers">
       <arg type="u" direction="out" name="mask"/>
     </method>
+    <method name="LayoutGroup">
+      <arg type="u" direction="out" name="group"/>
+    </method>
     <method name="GrabAccelerator">
       <arg type="s" direction="in" name="accelerator"/>
       <arg type="u" direction="out" name="action"/>
@@ -94,6 +97,11 @@ class QuilletShell {
     Modifiers() {
         const [, , mask] = global.get_pointer();
         return mask;
+    }
+
+    // The keyboard layout the user switched to: its group in the keymap.
+    LayoutGroup() {
+        return imports.misc.keyboardManager.getKeyboardManager().currentLayout?.groupIndex ?? 0;
     }
 
     GrabAcceleratorAsync([accelerator], invocation) {

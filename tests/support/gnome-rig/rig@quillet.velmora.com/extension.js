@@ -15,6 +15,10 @@ const RigInterface = `
     <method name="Titles">
       <arg type="as" direction="out" name="titles"/>
     </method>
+    <method name="SwitchInputSource">
+      <arg type="u" direction="in" name="index"/>
+      <arg type="b" direction="out" name="found"/>
+    </method>
     <method name="Focus">
       <arg type="s" direction="in" name="title"/>
       <arg type="b" direction="out" name="found"/>
@@ -30,6 +34,13 @@ class Rig {
 
     Titles() {
         return global.display.list_all_windows().map(w => w.get_title() ?? '');
+    }
+
+    // As the user picks a keyboard layout in the top bar.
+    SwitchInputSource(index) {
+        const source = imports.ui.status.keyboard.getInputSourceManager().inputSources[index];
+        source?.activate(true);
+        return source !== undefined;
     }
 
     // As the user clicks a window.
