@@ -1,7 +1,8 @@
 // Types into fresh weston-terminals in a headless GNOME Shell session and prints the
 // characters per second until the last one had arrived and how many were lost or
-// changed: the keystroke synthesizer on the GNOME keyboard (one character a call, as
-// scripts type), with 5,000 mixed characters (mostly ASCII, some on the AltGr levels of
+// changed: the keystroke synthesizer on the keyboard of the GNOME desktop as the
+// program assembles it (one character a call, as scripts type), with 5,000 mixed
+// characters (mostly ASCII, some on the AltGr levels of
 // the session's layout; those no key of it has are left out, since they are an error on
 // GNOME). First twelve short texts, each typed by a keyboard opened for it, as a program
 // started for one macro types them.
@@ -10,7 +11,8 @@
 #include "TypingFigures.h"
 #include "keys/SendKey.h"
 #include "platform/RuntimeError.h"
-#include "platform/wayland/GnomeKeyboard.h"
+#include "platform/fake/FakeDialogs.h"
+#include "platform/wayland/GnomeDesktop.h"
 #include "support/GnomeTestDesk.h"
 #include "support/TypedText.h"
 
@@ -54,12 +56,13 @@ void type(platform::Keyboard& keyboard, const QString& text) {
     testing::typeAsScripts(sendKey, text);
 }
 
-std::unique_ptr<platform::GnomeKeyboard> openKeyboard() {
+// The desktop as the program assembles it (its keyboard asks the shell for the layout).
+std::unique_ptr<platform::GnomeDesktop> openDesktop() {
     QString error;
-    auto keyboard = platform::GnomeKeyboard::open(&error);
-    if (!keyboard)
+    auto desktop = platform::GnomeDesktop::open(&error);
+    if (!desktop)
         std::fprintf(stderr, "%s\n", qPrintable(error));
-    return keyboard;
+    return desktop;
 }
 
 } // namespace
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_ALL, "C.UTF-8");
     QTemporaryDir dir;
+    platform::FakeDialogs dialogs; // the extension runs: nothing is asked
 
     {
         testing::WestonWitness witness(QStringLiteral("Short calls"),
@@ -76,11 +80,11 @@ int main(int argc, char** argv) {
         witness.waitUntilFocused();
         QString all;
         for (int call = 1; call <= 12; ++call) {
-            const auto keyboard = openKeyboard();
-            if (!keyboard)
+            const auto desktop = openDesktop();
+            if (!desktop)
                 return 1;
             const QString text = QStringLiteral("héllo €%1|").arg(call);
-            type(*keyboard, text);
+            type(desktop->platform(dialogs).keyboard, text);
             all += text;
         }
         const Figures figures = bench::measure(all, waitFor(witness, all.toUtf8().size()), 0);
@@ -90,15 +94,16 @@ int main(int argc, char** argv) {
                     static_cast<long long>(all.size()), static_cast<long long>(figures.changed));
     }
 
-    const auto keyboard = openKeyboard();
-    if (!keyboard)
+    const auto desktop = openDesktop();
+    if (!desktop)
         return 1;
+    platform::Keyboard& keyboard = desktop->platform(dialogs).keyboard;
     QString mixed = bench::mixedText(kLength);
     // What the layout lacks is left out.
     QString lacking;
     for (const QChar ch : QSet<QChar>(mixed.begin(), mixed.end())) {
         try {
-            keyboard->keyForCharacter(ch.unicode());
+            keyboard.keyForCharacter(ch.unicode());
         } catch (const RuntimeError&) {
             lacking += ch;
         }
@@ -115,7 +120,7 @@ int main(int argc, char** argv) {
         witness.waitUntilFocused();
         QElapsedTimer timer;
         timer.start();
-        type(*keyboard, mixed);
+        type(keyboard, mixed);
         const qint64 sentMs = timer.elapsed();
         Figures figures =
             bench::measure(mixed, waitFor(witness, mixed.toUtf8().size()), timer.elapsed());

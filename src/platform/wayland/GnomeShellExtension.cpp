@@ -21,15 +21,20 @@ GnomeShellExtension::GnomeShellExtension(QDBusConnection bus, QObject* parent)
       m_watcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange) {
     // The windows it listed are gone with it, and there when it comes.
     connect(&m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        m_layoutGroup.reset();
         emit windowsChanged();
         emit started();
     });
-    connect(&m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            &GnomeShellExtension::windowsChanged);
+    connect(&m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+        m_layoutGroup.reset();
+        emit windowsChanged();
+    });
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("WindowsChanged"), this,
                   SLOT(changed()));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("AcceleratorActivated"), this,
                   SLOT(activated(uint)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("LayoutChanged"), this,
+                  SLOT(layoutChanged()));
 }
 
 bool GnomeShellExtension::available() const {
@@ -113,7 +118,9 @@ std::optional<std::uint32_t> GnomeShellExtension::modifiers() {
 }
 
 std::optional<std::uint32_t> GnomeShellExtension::layoutGroup() {
-    return number(QStringLiteral("LayoutGroup"));
+    if (!m_layoutGroup)
+        m_layoutGroup = number(QStringLiteral("LayoutGroup"));
+    return m_layoutGroup;
 }
 
 bool GnomeShellExtension::activate(std::uint64_t id) {

@@ -44,7 +44,8 @@ public:
     // every keyboard); nullopt when the extension does not answer.
     std::optional<std::uint32_t> modifiers();
     // The keyboard layout the user switched to, as its group in the keymap; nullopt when
-    // the extension does not answer.
+    // the extension does not answer. Asked again only after the extension has said that
+    // the user switched.
     std::optional<std::uint32_t> layoutGroup();
     // Takes the accelerator ("<Control><Alt>k") for the whole desktop: the action that
     // reports it, 0 when the shell or another program holds it.
@@ -70,6 +71,7 @@ signals:
 
 private slots:
     void changed() { emit windowsChanged(); }
+    void layoutChanged() { m_layoutGroup.reset(); }
     void activated(uint action) { emit acceleratorActivated(action); }
 
 private:
@@ -78,6 +80,7 @@ private:
 
     QDBusConnection m_bus;
     QDBusServiceWatcher m_watcher;
+    std::optional<std::uint32_t> m_layoutGroup;
 };
 
 } // namespace quillet::platform::wayland

@@ -32,6 +32,7 @@ const Interface = `
       <arg type="b" direction="out" name="done"/>
     </method>
     <signal name="WindowsChanged"/>
+    <signal name="LayoutChanged"/>
     <signal name="AcceleratorActivated">
       <arg type="u" name="action"/>
     </signal>
@@ -73,6 +74,9 @@ class QuilletShell {
         ];
         for (const window of global.display.list_all_windows())
             this._watchWindow(window);
+        this._inputSources = imports.ui.status.keyboard.getInputSourceManager();
+        this._sourceHandler = this._inputSources.connect('current-source-changed',
+            () => this._exported.emit_signal('LayoutChanged', null));
     }
 
     get Version() {
@@ -130,6 +134,7 @@ class QuilletShell {
             Gio.bus_unwatch_name(watch);
         for (const id of this._displayHandlers)
             global.display.disconnect(id);
+        this._inputSources.disconnect(this._sourceHandler);
         for (const [window, ids] of this._windowHandlers)
             ids.forEach(id => window.disconnect(id));
         this._exported.unexport();
