@@ -52,6 +52,12 @@ Figures measure(const QString& text, const QByteArray& received, qint64 elapsedM
     return figures;
 }
 
+double medianMs(std::vector<qint64> nanoseconds) {
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const std::size_t middle = nanoseconds.size() / 2;
+    return static_cast<double>(nanoseconds[middle - 1] + nanoseconds[middle]) / 2e6;
+}
+
 void print(const char* who, const Figures& f) {
     std::printf("  %-24s %9.0f chars/s  %5lld lost  %5lld changed  (sent in %lld ms)\n", who,
                 f.perSecond, static_cast<long long>(f.lost), static_cast<long long>(f.changed),

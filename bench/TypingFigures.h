@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 // What the typing benchmarks measure of a typist: characters per second until the last
 // one had arrived, and how many were lost or changed on the way.
 namespace bench {
@@ -22,6 +24,9 @@ struct Figures {
 Figures measure(const QString& text, const QByteArray& received, qint64 elapsedMs);
 
 void print(const char* who, const Figures& figures);
+
+// The median of durations in nanoseconds, in milliseconds.
+double medianMs(std::vector<qint64> nanoseconds);
 
 // What a witness has written to file so far.
 QByteArray received(const QString& file);

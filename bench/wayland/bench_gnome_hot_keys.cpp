@@ -5,6 +5,7 @@
 // pressed signal and to the character's arrival.
 // Run it in a GNOME session: bench/gnome_hot_keys.sh.
 
+#include "TypingFigures.h"
 #include "keys/KeyRelease.h"
 #include "keys/SendKey.h"
 #include "platform/wayland/GnomeHotKeys.h"
@@ -29,12 +30,6 @@ using namespace quillet;
 namespace {
 
 constexpr int kPresses = 20;
-
-double medianMs(std::vector<qint64> nanoseconds) {
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    const std::size_t middle = nanoseconds.size() / 2;
-    return static_cast<double>(nanoseconds[middle - 1] + nanoseconds[middle]) / 2e6;
-}
 
 } // namespace
 
@@ -95,9 +90,10 @@ int main(int argc, char** argv) {
     }
     const QByteArray typed = witness.received();
     std::printf("GNOME hot key, %d presses through mutter's input (medians):\n", kPresses);
-    std::printf("  press sent to pressed():                    %6.2f ms\n", medianMs(toSignal));
+    std::printf("  press sent to pressed():                    %6.2f ms\n",
+                bench::medianMs(toSignal));
     std::printf("  press sent to the character in the terminal: %6.2f ms (%s)\n",
-                medianMs(toCharacter),
+                bench::medianMs(toCharacter),
                 typed == QByteArray(kPresses, 'x') ? "all arrived" : "NOT all arrived");
     return 0;
 }

@@ -6,6 +6,7 @@
 // do, until wtype has let go of Ctrl and Alt.
 // Run it in a sway session: bench/sway_hot_keys.sh.
 
+#include "TypingFigures.h"
 #include "keys/SendKey.h"
 #include "platform/wayland/SwayHotKeys.h"
 #include "platform/wayland/WaylandConnection.h"
@@ -28,12 +29,6 @@ using namespace quillet;
 namespace {
 
 constexpr int kPresses = 20;
-
-double medianMs(std::vector<qint64> nanoseconds) {
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    const std::size_t middle = nanoseconds.size() / 2;
-    return static_cast<double>(nanoseconds[middle - 1] + nanoseconds[middle]) / 2e6;
-}
 
 } // namespace
 
@@ -89,12 +84,13 @@ int main(int argc, char** argv) {
     }
     const QByteArray typed = witness.received();
     std::printf("sway hot key, %d presses with wtype (medians):\n", kPresses);
-    std::printf("  wtype start to pressed():             %6.2f ms\n", medianMs(toSignal));
-    std::printf("  wtype start to the character in foot: %6.2f ms (%s)\n", medianMs(toCharacter),
+    std::printf("  wtype start to pressed():             %6.2f ms\n", bench::medianMs(toSignal));
+    std::printf("  wtype start to the character in foot: %6.2f ms (%s)\n",
+                bench::medianMs(toCharacter),
                 typed == QByteArray(kPresses, 'x') ? "all arrived" : "NOT all arrived");
     std::printf("  pressed() to the character in foot:   %6.2f ms (the keyboard waits until "
                 "Ctrl and Alt are up)\n",
-                medianMs(signalToCharacter));
-    std::printf("  wtype's own run, start to exit:       %6.2f ms\n", medianMs(wtypeRun));
+                bench::medianMs(signalToCharacter));
+    std::printf("  wtype's own run, start to exit:       %6.2f ms\n", bench::medianMs(wtypeRun));
     return 0;
 }
