@@ -64,8 +64,8 @@ public:
 signals:
     // The extension has come onto the bus (the shell enabled it).
     void started();
-    // A window came, went, changed its title or state, or the focus moved; or the
-    // extension came or went.
+    // A window came, went, changed its title, state or place in the stack, or the focus
+    // moved; or the extension came or went.
     void windowsChanged();
     void acceleratorActivated(std::uint32_t action);
 

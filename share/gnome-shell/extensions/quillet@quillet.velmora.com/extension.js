@@ -66,6 +66,8 @@ class QuilletShell {
                 this._changed();
             }),
             global.display.connect('notify::focus-window', () => this._changed()),
+            // The order of the list, which changes after the focus has.
+            global.display.connect('restacked', () => this._changed()),
             global.display.connect('accelerator-activated', (_display, action) => {
                 if (this._grabs.has(action))
                     this._exported.emit_signal('AcceleratorActivated',
@@ -93,7 +95,9 @@ class QuilletShell {
         const window = topLevelWindows().find(w => w.get_id() === id);
         if (!window)
             return false;
-        Main.activateWindow(window);
+        // A call from the bus comes with no event time: a current one keeps the shell
+        // from taking it for an old request and refusing the focus.
+        Main.activateWindow(window, global.display.get_current_time_roundtrip());
         return true;
     }
 

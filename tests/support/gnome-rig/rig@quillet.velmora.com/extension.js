@@ -46,7 +46,7 @@ class Rig {
     // As the user clicks a window.
     Focus(title) {
         const window = global.display.list_all_windows().find(w => w.get_title() === title);
-        window?.activate(global.get_current_time());
+        window?.activate(global.display.get_current_time_roundtrip());
         return window !== undefined;
     }
 }
