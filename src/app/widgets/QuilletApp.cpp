@@ -155,8 +155,8 @@ void QuilletApp::createScriptRunner() {
 void QuilletApp::createPropertiesDialog() {
     // One stop-recording key for the program: the wizard's.
     m_frmProperties = std::make_unique<authoring::TfrmProperties>(
-        m_catalogue, m_platform.journal, m_flags, m_platform.dialogs, m_platform.keyboard,
-        *m_frmWizard, m_frmWizard->logic().recording().stopRecordSlot(), m_actions);
+        m_catalogue, m_platform, m_flags, *m_frmWizard,
+        m_frmWizard->logic().recording().stopRecordSlot(), m_actions);
 }
 
 void QuilletApp::firstRunCheck() {

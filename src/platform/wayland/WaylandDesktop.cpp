@@ -37,7 +37,7 @@ WaylandDesktop::WaylandDesktop(std::unique_ptr<WaylandConnection> connection,
 WaylandDesktop::~WaylandDesktop() = default;
 
 Platform WaylandDesktop::platform(Dialogs& dialogs) {
-    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
+    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
 }
 
 } // namespace quillet::platform
