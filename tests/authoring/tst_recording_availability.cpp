@@ -50,8 +50,9 @@ struct RecordingRig : testing::CatalogueFixture {
                          });
     }
 
-    // The wizard from its first page to the recording page of a new recorded macro.
-    void openWizardRecordingPage(bool keysOnly) {
+    // The wizard from its first page to Start Recording on the recording page of a new
+    // recorded macro.
+    void startWizardRecording(bool keysOnly) {
         wizard.formShow();
         wizard.fields().start = authoring::StartChoice::Recorded;
         wizard.cmdNextClick();
@@ -60,6 +61,10 @@ struct RecordingRig : testing::CatalogueFixture {
         wizard.cmdNextClick();
         wizard.fields().keysOnly = keysOnly;
         wizard.cmdNextClick();
+        if (keysOnly)
+            wizard.recording().cmdStartKeysClick();
+        else
+            wizard.recording().cmdRecordMouseClick();
     }
 
     bool journalStartedRecording() const {
@@ -88,10 +93,6 @@ struct RecordingRig : testing::CatalogueFixture {
     authoring::MacroPropertiesLogic properties{
         catalogue, desktop, flags, editor, wizard.recording().stopRecordSlot(), actions};
 };
-
-bool pressStopKey(RecordingRig& rig) {
-    return rig.fake.hotKeys.press(platform::ModShift | platform::ModControl, platform::vk::F12);
-}
 
 } // namespace
 
@@ -137,19 +138,15 @@ void RecordingAvailabilityTest::recordingChoicesFollowTheDesktop() {
     bool recording = false;
     switch (choice) {
     case Choice::WizardKeys:
-        rig.openWizardRecordingPage(true);
-        rig.wizard.recording().cmdStartKeysClick();
+    case Choice::WizardMouse: {
+        const bool keysOnly = choice == Choice::WizardKeys;
+        rig.startWizardRecording(keysOnly);
+        const authoring::RecordingButtons& buttons = rig.wizard.recording().buttons();
         recording = rig.wizard.recording().isRecording();
-        QCOMPARE(rig.wizard.recording().buttons().cmdStartKeys, !recordsInput);
+        QCOMPARE(keysOnly ? buttons.cmdStartKeys : buttons.cmdRecordMouse, !recordsInput);
         QCOMPARE(rig.flags.wizardRecording, recordsInput);
         break;
-    case Choice::WizardMouse:
-        rig.openWizardRecordingPage(false);
-        rig.wizard.recording().cmdRecordMouseClick();
-        recording = rig.wizard.recording().isRecording();
-        QCOMPARE(rig.wizard.recording().buttons().cmdRecordMouse, !recordsInput);
-        QCOMPARE(rig.flags.wizardRecording, recordsInput);
-        break;
+    }
     case Choice::PropertiesKeys:
     case Choice::PropertiesMouse:
         rig.properties.formShow(choice == Choice::PropertiesKeys ? 1 : 2);
@@ -180,12 +177,8 @@ void RecordingAvailabilityTest::refusedWizardRecordingSavesNoMacro() {
     QFETCH(bool, keysOnly);
     RecordingRig rig(false);
     const QByteArray catalogueBefore = rig.read(QStringLiteral("macros.ini"));
-    rig.openWizardRecordingPage(keysOnly);
-    if (keysOnly)
-        rig.wizard.recording().cmdStartKeysClick();
-    else
-        rig.wizard.recording().cmdRecordMouseClick();
-    QVERIFY(pressStopKey(rig));
+    rig.startWizardRecording(keysOnly);
+    QVERIFY(testing::pressStopRecordKey(rig.fake.hotKeys));
     QVERIFY(!rig.wizard.look().nextEnabled);
     QVERIFY(!rig.wizard.look().finishedVisible);
     QVERIFY(rig.fake.journal.calls.isEmpty());
