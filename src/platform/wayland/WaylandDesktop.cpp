@@ -1,6 +1,7 @@
 #include "platform/wayland/WaylandDesktop.h"
 
 #include "platform/RuntimeError.h"
+#include "platform/wayland/SwayEscapeWatch.h"
 #include "platform/wayland/SwayHotKeys.h"
 #include "platform/wayland/UnavailableHotKeys.h"
 #include "platform/wayland/WaylandKeyboard.h"
@@ -11,7 +12,7 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(QString* error) {
     auto connection = WaylandConnection::open(error);
     if (!connection)
         return nullptr;
-    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<WaylandKeyboard> keyboard;
     try {
         keyboard = std::make_unique<WaylandKeyboard>(*connection);
     } catch (const RuntimeError& failure) {
@@ -23,21 +24,26 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(QString* error) {
 }
 
 WaylandDesktop::WaylandDesktop(std::unique_ptr<WaylandConnection> connection,
-                               std::unique_ptr<Keyboard> keyboard)
+                               std::unique_ptr<WaylandKeyboard> keyboard)
     : m_connection(std::move(connection)), m_windows(*m_connection),
       m_keyboard(std::move(keyboard)) {
     // Only sway lets a program bind keys for the whole session (through its IPC socket);
     // other compositors give no such thing.
-    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
+    // The same goes for the Esc that cancels a playback.
+    std::unique_ptr<wayland::SwayEscapeWatch> escape;
+    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty()) {
         m_hotKeys = SwayHotKeys::open(sway);
+        escape = wayland::SwayEscapeWatch::open(sway);
+    }
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<UnavailableHotKeys>();
+    m_journal = std::make_unique<WaylandJournal>(*m_connection, *m_keyboard, std::move(escape));
 }
 
 WaylandDesktop::~WaylandDesktop() = default;
 
 Platform WaylandDesktop::platform(Dialogs& dialogs) {
-    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
+    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, *m_journal, dialogs, false};
 }
 
 } // namespace quillet::platform
