@@ -1,6 +1,5 @@
 #include "platform/wayland/WaylandJournal.h"
 
-#include "platform/wayland/SwayEscapeWatch.h"
 #include "platform/wayland/UnavailableJournal.h"
 
 namespace quillet::platform {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/QueuedJournal.h"
+#include "platform/wayland/SwayEscapeWatch.h"
 #include "platform/wayland/WaylandPlayer.h"
 
 namespace quillet::platform {
