@@ -3,13 +3,15 @@
 // terminal received them, were from the recorded gaps: median and largest error per
 // event, and the drift over the whole journal. The program in the terminal notes the
 // monotonic clock as each byte arrives, so the figures include the compositor's and the
-// terminal's share. Then the same journal at high speed: how long until the last key
+// terminal's share; the same figures from the times the player sent the presses show the
+// player's own. Then the same journal at high speed: how long until the last key
 // arrived. Run it in a sway session: bench/wayland_playback.sh.
 
 #include "journal/JournalFormat.h"
+#include "journal/QueuedJournal.h"
 #include "platform/wayland/WaylandConnection.h"
-#include "platform/wayland/WaylandJournal.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "platform/wayland/WaylandPlayer.h"
 #include "support/WaylandTestDesk.h"
 
 #include <QCoreApplication>
@@ -80,6 +82,56 @@ double ms(qint64 ns) {
     return double(ns) / 1e6;
 }
 
+// The Wayland player noting when it sends each key press.
+class TimedPlayer : public platform::WaylandPlayer {
+public:
+    using WaylandPlayer::WaylandPlayer;
+    std::vector<qint64> sent;
+
+protected:
+    void deliver(const journal::JournalEvent& event) override {
+        if (event.kind == journal::InputKind::KeyDown)
+            sent.push_back(monotonicNs());
+        WaylandPlayer::deliver(event);
+    }
+};
+
+class TimedJournal : public journal::QueuedJournal {
+public:
+    TimedJournal(platform::WaylandConnection& connection, platform::WaylandKeyboard& keyboard)
+        : m_player(connection, keyboard, nullptr) {}
+    void startRecording() override {}
+    void stopRecording() override {}
+    TimedPlayer& timed() { return m_player; }
+
+protected:
+    journal::JournalPlayer* player(QString*) override { return &m_player; }
+
+private:
+    TimedPlayer m_player;
+};
+
+// How far the gaps between times are from the recorded ones: median, 90th percentile
+// and largest error, and the drift over the whole.
+void printErrors(const char* what, const std::vector<qint64>& times,
+                 const std::vector<std::uint32_t>& gaps) {
+    std::vector<qint64> errors;
+    qint64 recordedSpan = 0;
+    for (size_t i = 1; i < times.size(); ++i) {
+        // A press is due its gap after the release before it, which came 1 ms after the
+        // press before that.
+        const qint64 recorded = qint64(gaps[i] + 1) * 1'000'000;
+        recordedSpan += recorded;
+        errors.push_back(std::abs((times[i] - times[i - 1]) - recorded));
+    }
+    std::sort(errors.begin(), errors.end());
+    std::printf("  %s: error per event median %.3f ms, 90th percentile %.3f ms, max %.3f ms; "
+                "drift over %.0f ms: %.3f ms\n",
+                what, ms(errors[errors.size() / 2]), ms(errors[errors.size() * 9 / 10]),
+                ms(errors.back()), ms(recordedSpan),
+                ms((times.back() - times.front()) - recordedSpan));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,7 +144,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::WaylandKeyboard keyboard(*connection);
-    platform::WaylandJournal player(*connection, keyboard, nullptr);
+    TimedJournal player(*connection, keyboard);
 
     // Gaps of 2 to 60 ms, as typing and short pauses make them; the same every run.
     QRandomGenerator random(42);
@@ -123,6 +175,7 @@ int main(int argc, char** argv) {
         while (!(QFile::exists(notes) && testing::focusedTitle() == title) && !ready.hasExpired())
             QTest::qWait(20);
 
+        player.timed().sent.clear();
         QSignalSpy finished(&player, &platform::JournalControl::finished);
         player.setPlayBackFileName(file);
         player.setHiSpeedPlayBack(hiSpeed);
@@ -140,22 +193,10 @@ int main(int argc, char** argv) {
                         kPresses, 2 * kPresses, ms(times.back() - startNs));
             continue;
         }
-        std::vector<qint64> errors;
-        qint64 recordedSpan = 0;
-        for (size_t i = 1; i < times.size(); ++i) {
-            // A press is due its gap after the release before it, which came 1 ms after
-            // the press before that.
-            const qint64 recorded = qint64(gaps[i] + 1) * 1'000'000;
-            recordedSpan += recorded;
-            errors.push_back(std::abs((times[i] - times[i - 1]) - recorded));
-        }
-        std::sort(errors.begin(), errors.end());
-        std::printf("recorded timing, %zu gaps of 2 to 60 ms as received by the terminal:\n"
-                    "  error per event: median %.3f ms, 90th percentile %.3f ms, max %.3f ms\n"
-                    "  drift over %.0f ms: %.3f ms\n",
-                    errors.size(), ms(errors[errors.size() / 2]),
-                    ms(errors[errors.size() * 9 / 10]), ms(errors.back()), ms(recordedSpan),
-                    ms((times.back() - times.front()) - recordedSpan));
+        std::printf("recorded timing, %zu gaps of 2 to 60 ms:\n", times.size() - 1);
+        printErrors("sent by the player", player.timed().sent, gaps);
+        printErrors("received by the terminal", times, gaps);
+        player.timed().sent.clear();
     }
     return 0;
 }

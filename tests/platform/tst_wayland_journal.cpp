@@ -231,6 +231,8 @@ void WaylandJournalTest::queuedPlaybacksEachFinishOnce() {
     QCOMPARE(finished.count(), 3);
     for (const QList<QVariant>& arguments : finished)
         QCOMPARE(arguments[0].toBool(), false);
+    // Esc is bound only while a playback runs.
+    QVERIFY(!testing::dropBinding(QStringLiteral("Escape")));
 }
 
 void WaylandJournalTest::escCancelsAndLetsGoOfWhatIsHeld() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "journal/QueuedJournal.h"
-#include "platform/wayland/SwayEscapeWatch.h"
 #include "platform/wayland/WaylandPlayer.h"
 
 namespace quillet::platform {

@@ -1,7 +1,6 @@
 #include "platform/wayland/WaylandPlayer.h"
 
 #include "platform/wayland/PointerMapping.h"
-#include "platform/wayland/SwayEscapeWatch.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
 #include "platform/wayland/WaylandKeymap.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalPlayer.h"
+#include "platform/wayland/SwayEscapeWatch.h"
 
 #include <QElapsedTimer>
 
@@ -14,10 +15,6 @@ namespace quillet::platform {
 
 class WaylandConnection;
 class WaylandKeyboard;
-
-namespace wayland {
-class SwayEscapeWatch;
-}
 
 // Plays a journal on a wlroots compositor (see journal::JournalPlayer for the timing).
 // Keys go through the program's one virtual keyboard: a journal holds X key codes, which
