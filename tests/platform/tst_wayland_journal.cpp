@@ -6,9 +6,11 @@
 #include "support/WaylandTestDesk.h"
 
 #include <QDeadlineTimer>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,7 +91,9 @@ private slots:
     void escCancelsAndLetsGoOfWhatIsHeld();
 
 private:
-    QString saved(const QString& name, std::vector<JournalEvent> events);
+    // A journal recorded on a screen of width by height.
+    QString saved(const QString& name, std::vector<JournalEvent> events, int width = 1280,
+                  int height = 1024);
     // Plays file and waits for each of playbacks finishes; their userCancel arguments.
     QList<bool> playToEnd(const QString& file, bool hiSpeed, int playbacks = 1);
     // What the witness received after before, once it matches pattern in full (or after
@@ -134,10 +138,11 @@ void WaylandJournalTest::cleanupTestCase() {
     m_right.reset();
 }
 
-QString WaylandJournalTest::saved(const QString& name, std::vector<JournalEvent> events) {
+QString WaylandJournalTest::saved(const QString& name, std::vector<JournalEvent> events, int width,
+                                  int height) {
     journal::Journal journal;
-    journal.screenWidth = 1280;
-    journal.screenHeight = 1024;
+    journal.screenWidth = width;
+    journal.screenHeight = height;
     journal.events = std::move(events);
     const QString path = m_dir.filePath(QStringLiteral("%1-%2.dat").arg(name).arg(++m_files));
     QString error;
@@ -175,25 +180,35 @@ QByteArray WaylandJournalTest::receivedAfter(const testing::FootWitness& witness
 
 void WaylandJournalTest::clicksIntoTheOtherWindowAndTypesThere_data() {
     QTest::addColumn<bool>("hiSpeed");
-    QTest::newRow("recorded timing") << false;
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("click");
+    QTest::newRow("recorded timing") << false << QSize(1280, 1024) << QPoint(kLeftX, kMiddleY);
     // A gap of ten minutes would outlast the test if it were kept.
-    QTest::newRow("high speed") << true;
+    QTest::newRow("high speed") << true << QSize(1280, 1024) << QPoint(kLeftX, kMiddleY);
+    // The same share of a larger screen lands on the left window; the same pixel would
+    // land on the right one.
+    QTest::newRow("recorded on a larger screen")
+        << false << QSize(2560, 2048) << QPoint(1000, 2 * kMiddleY);
 }
 
 void WaylandJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     QFETCH(bool, hiSpeed);
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, click);
     testing::focus(QStringLiteral("Journal Right"));
     QTRY_COMPARE(testing::focusedTitle(), QStringLiteral("Journal Right"));
     const QByteArray leftBefore = m_left->received();
     const QByteArray rightBefore = m_right->received();
 
-    std::vector<JournalEvent> events = clickAndWheel(kLeftX, kMiddleY, 20);
+    std::vector<JournalEvent> events = clickAndWheel(click.x(), click.y(), 20);
     events.push_back(key(InputKind::KeyDown, kShift, hiSpeed ? 600'000 : 30));
     append(events, typed({kH}, 15));
     events.push_back(key(InputKind::KeyUp, kShift, 10));
     // The journal's own Esc reaches the window and cancels nothing.
     append(events, typed({kI, kSpace, k4, k2, kEscape, kA}, 12));
-    QCOMPARE(playToEnd(saved(QStringLiteral("click"), events), hiSpeed), QList<bool>{false});
+    QCOMPARE(
+        playToEnd(saved(QStringLiteral("click"), events, screen.width(), screen.height()), hiSpeed),
+        QList<bool>{false});
 
     QCOMPARE(testing::focusedTitle(), QStringLiteral("Journal Left"));
     // foot reports a step of the wheel as some steps of its own.
