@@ -1,3 +1,4 @@
+#include "journal/JournalFormat.h"
 #include "support/QuilletProcess.h"
 #include "support/WaylandTestDesk.h"
 
@@ -51,6 +52,36 @@ private slots:
         QVERIFY(witness.waitUntilFocused());
         runToItsEnd(QStringLiteral("Typed"));
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
+    }
+
+    // A keystroke macro recorded on X11: the process ends once the playback has finished.
+    void playsAKeystrokeMacroAndEnds() {
+        journal::Journal keys{1280, 1024, true, {}};
+        // X key codes of Shift, o, k, 4 and 2 on a US keyboard.
+        for (const auto& [code, down] : std::initializer_list<std::pair<int, bool>>{{50, true},
+                                                                                    {32, true},
+                                                                                    {32, false},
+                                                                                    {50, false},
+                                                                                    {45, true},
+                                                                                    {45, false},
+                                                                                    {13, true},
+                                                                                    {13, false},
+                                                                                    {11, true},
+                                                                                    {11, false}})
+            keys.events.push_back(
+                {down ? journal::InputKind::KeyDown : journal::InputKind::KeyUp, 20, code, 0, 0});
+        QString error;
+        QVERIFY2(journal::writeJournalFile(m_sandbox.macroFolder() + QStringLiteral("/Keys.dat"),
+                                           keys, &error),
+                 qPrintable(error));
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=0\n"
+                                    "[Macro1]\nName=Keys\nType=2\nFileName=Keys.dat\n"));
+        testing::FootWitness witness(QStringLiteral("Journal witness"),
+                                     m_sandbox.filePath(QStringLiteral("played.txt")));
+        QVERIFY(witness.waitUntilFocused());
+        runToItsEnd(QStringLiteral("Keys"));
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), QByteArray("Ok42"), 10000);
     }
 
     void startsAProgramAndEnds() {

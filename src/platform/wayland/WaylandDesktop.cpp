@@ -23,27 +23,32 @@ std::unique_ptr<WaylandDesktop> WaylandDesktop::open(QString* error) {
     return std::make_unique<WaylandDesktop>(std::move(connection), std::move(keyboard));
 }
 
+namespace {
+
+// The Esc that cancels a playback, where sway can bind it (as for the hot keys below).
+std::unique_ptr<wayland::SwayEscapeWatch> escapeWatch() {
+    const QString sway = qEnvironmentVariable("SWAYSOCK");
+    return sway.isEmpty() ? nullptr : wayland::SwayEscapeWatch::open(sway);
+}
+
+} // namespace
+
 WaylandDesktop::WaylandDesktop(std::unique_ptr<WaylandConnection> connection,
                                std::unique_ptr<WaylandKeyboard> keyboard)
     : m_connection(std::move(connection)), m_windows(*m_connection),
-      m_keyboard(std::move(keyboard)) {
+      m_keyboard(std::move(keyboard)), m_journal(*m_connection, *m_keyboard, escapeWatch()) {
     // Only sway lets a program bind keys for the whole session (through its IPC socket);
     // other compositors give no such thing.
-    // The same goes for the Esc that cancels a playback.
-    std::unique_ptr<wayland::SwayEscapeWatch> escape;
-    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty()) {
+    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
         m_hotKeys = SwayHotKeys::open(sway);
-        escape = wayland::SwayEscapeWatch::open(sway);
-    }
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<UnavailableHotKeys>();
-    m_journal = std::make_unique<WaylandJournal>(*m_connection, *m_keyboard, std::move(escape));
 }
 
 WaylandDesktop::~WaylandDesktop() = default;
 
 Platform WaylandDesktop::platform(Dialogs& dialogs) {
-    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, *m_journal, dialogs, false};
+    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
 }
 
 } // namespace quillet::platform

@@ -44,8 +44,8 @@ private:
     DesktopShell m_shell;
     WaylandWindowSystem m_windows;
     std::unique_ptr<WaylandKeyboard> m_keyboard;
+    WaylandJournal m_journal;
     std::unique_ptr<HotKeys> m_hotKeys;
-    std::unique_ptr<WaylandJournal> m_journal;
 };
 
 } // namespace quillet::platform
