@@ -136,6 +136,8 @@ void WaylandJournalTest::initTestCase() {
 void WaylandJournalTest::cleanupTestCase() {
     m_left.reset();
     m_right.reset();
+    // sway's default, for the tests that share the session.
+    testing::swaymsg({QStringLiteral("focus_follows_mouse yes")});
 }
 
 QString WaylandJournalTest::saved(const QString& name, std::vector<JournalEvent> events, int width,
