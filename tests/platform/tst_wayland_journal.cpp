@@ -6,6 +6,8 @@
 #include "support/WaylandTestDesk.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
@@ -75,6 +77,20 @@ bool matchesWhole(const QByteArray& bytes, const QString& pattern) {
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern))
         .match(QString::fromLatin1(bytes))
         .hasMatch();
+}
+
+// Adds an output to the headless session, to the right of the others; whether sway
+// made one.
+bool addOutput() {
+    const auto count = [] {
+        return QJsonDocument::fromJson(
+                   testing::swaymsg({QStringLiteral("-t"), QStringLiteral("get_outputs")}))
+            .array()
+            .size();
+    };
+    const qsizetype before = count();
+    testing::swaymsg({QStringLiteral("create_output")});
+    return count() == before + 1;
 }
 
 } // namespace
@@ -184,23 +200,42 @@ void WaylandJournalTest::clicksIntoTheOtherWindowAndTypesThere_data() {
     QTest::addColumn<bool>("hiSpeed");
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QPoint>("click");
-    QTest::newRow("recorded timing") << false << QSize(1280, 1024) << QPoint(kLeftX, kMiddleY);
+    QTest::addColumn<bool>("twoOutputs");
+    QTest::addColumn<bool>("intoLeft");
+    QTest::newRow("recorded timing")
+        << false << QSize(1280, 1024) << QPoint(kLeftX, kMiddleY) << false << true;
     // A gap of ten minutes would outlast the test if it were kept.
-    QTest::newRow("high speed") << true << QSize(1280, 1024) << QPoint(kLeftX, kMiddleY);
+    QTest::newRow("high speed") << true << QSize(1280, 1024) << QPoint(kLeftX, kMiddleY) << false
+                                << true;
     // The same share of a larger screen lands on the left window; the same pixel would
     // land on the right one.
     QTest::newRow("recorded on a larger screen")
-        << false << QSize(2560, 2048) << QPoint(1000, 2 * kMiddleY);
+        << false << QSize(2560, 2048) << QPoint(1000, 2 * kMiddleY) << false << true;
+    if (qEnvironmentVariableIsSet("QUILLET_SESSION_OF_ITS_OWN")) {
+        // A second output to the right doubles the layout's width: a third of the
+        // recorded screen is two thirds of the first output, on the right window. sway
+        // cannot take a headless output away again: only a session of its own gets one.
+        QTest::newRow("spread over two outputs")
+            << false << QSize(1280, 1024) << QPoint(400, kMiddleY) << true << false;
+    }
 }
 
 void WaylandJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     QFETCH(bool, hiSpeed);
     QFETCH(QSize, screen);
     QFETCH(QPoint, click);
-    testing::focus(QStringLiteral("Journal Right"));
-    QTRY_COMPARE(testing::focusedTitle(), QStringLiteral("Journal Right"));
-    const QByteArray leftBefore = m_left->received();
-    const QByteArray rightBefore = m_right->received();
+    QFETCH(bool, twoOutputs);
+    QFETCH(bool, intoLeft);
+    const testing::FootWitness& target = intoLeft ? *m_left : *m_right;
+    const testing::FootWitness& other = intoLeft ? *m_right : *m_left;
+    const QString targetTitle =
+        intoLeft ? QStringLiteral("Journal Left") : QStringLiteral("Journal Right");
+    testing::focus(intoLeft ? QStringLiteral("Journal Right") : QStringLiteral("Journal Left"));
+    QTRY_VERIFY(testing::focusedTitle() != targetTitle);
+    if (twoOutputs)
+        QVERIFY(addOutput());
+    const QByteArray targetBefore = target.received();
+    const QByteArray otherBefore = other.received();
 
     std::vector<JournalEvent> events = clickAndWheel(click.x(), click.y(), 20);
     events.push_back(key(InputKind::KeyDown, kShift, hiSpeed ? 600'000 : 30));
@@ -212,14 +247,14 @@ void WaylandJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
         playToEnd(saved(QStringLiteral("click"), events, screen.width(), screen.height()), hiSpeed),
         QList<bool>{false});
 
-    QCOMPARE(testing::focusedTitle(), QStringLiteral("Journal Left"));
+    QCOMPARE(testing::focusedTitle(), targetTitle);
     // foot reports a step of the wheel as some steps of its own.
     const QString expected = mouse(0, u'M') + mouse(0, u'm') +
                              QStringLiteral("(%1)+").arg(mouse(65, u'M')) +
                              QStringLiteral("Hi 42\\x1ba");
-    const QByteArray left = receivedAfter(*m_left, leftBefore, expected);
-    QVERIFY2(matchesWhole(left, expected), left.toPercentEncoding().constData());
-    QCOMPARE(m_right->received(), rightBefore);
+    const QByteArray received = receivedAfter(target, targetBefore, expected);
+    QVERIFY2(matchesWhole(received, expected), received.toPercentEncoding().constData());
+    QCOMPARE(other.received(), otherBefore);
     QVERIFY(!m_keyboard->anyKeyDown());
 }
 
