@@ -1,4 +1,5 @@
 #include "journal/JournalFormat.h"
+#include "journal/JournalNotation.h"
 #include "support/QuilletProcess.h"
 #include "support/WaylandTestDesk.h"
 
@@ -27,6 +28,15 @@ class WaylandCommandLineTest : public QObject {
         QCOMPARE(quillet->exitCode(), 0);
     }
 
+    // Runs the macro to its end with a foot witness focused, which receives expected.
+    void runIntoAWitness(const QString& name, const QByteArray& expected) {
+        testing::FootWitness witness(QStringLiteral("Command line witness"),
+                                     m_sandbox.filePath(name + QStringLiteral(".txt")));
+        QVERIFY(witness.waitUntilFocused());
+        runToItsEnd(name);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), expected, 10000);
+    }
+
 private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -47,29 +57,16 @@ private slots:
         QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
                                     "[Main]\nEntries=1\nFirstRun=0\n"
                                     "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"));
-        testing::FootWitness witness(QStringLiteral("Command line witness"),
-                                     m_sandbox.filePath(QStringLiteral("typed.txt")));
-        QVERIFY(witness.waitUntilFocused());
-        runToItsEnd(QStringLiteral("Typed"));
-        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
+        runIntoAWitness(QStringLiteral("Typed"), text);
     }
 
     // A keystroke macro recorded on X11: the process ends once the playback has finished.
     void playsAKeystrokeMacroAndEnds() {
-        journal::Journal keys{1280, 1024, true, {}};
-        // X key codes of Shift, o, k, 4 and 2 on a US keyboard.
-        for (const auto& [code, down] : std::initializer_list<std::pair<int, bool>>{{50, true},
-                                                                                    {32, true},
-                                                                                    {32, false},
-                                                                                    {50, false},
-                                                                                    {45, true},
-                                                                                    {45, false},
-                                                                                    {13, true},
-                                                                                    {13, false},
-                                                                                    {11, true},
-                                                                                    {11, false}})
-            keys.events.push_back(
-                {down ? journal::InputKind::KeyDown : journal::InputKind::KeyUp, 20, code, 0, 0});
+        // Shift, o, k, 4 and 2 as X key codes of a US keyboard.
+        const journal::Journal keys{
+            1280, 1024, true,
+            testing::events(QStringLiteral("+50/20 +32/20 -32/20 -50/20 +45/20 -45/20 "
+                                           "+13/20 -13/20 +11/20 -11/20"))};
         QString error;
         QVERIFY2(journal::writeJournalFile(m_sandbox.macroFolder() + QStringLiteral("/Keys.dat"),
                                            keys, &error),
@@ -77,11 +74,7 @@ private slots:
         QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
                                     "[Main]\nEntries=1\nFirstRun=0\n"
                                     "[Macro1]\nName=Keys\nType=2\nFileName=Keys.dat\n"));
-        testing::FootWitness witness(QStringLiteral("Journal witness"),
-                                     m_sandbox.filePath(QStringLiteral("played.txt")));
-        QVERIFY(witness.waitUntilFocused());
-        runToItsEnd(QStringLiteral("Keys"));
-        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), QByteArray("Ok42"), 10000);
+        runIntoAWitness(QStringLiteral("Keys"), "Ok42");
     }
 
     void startsAProgramAndEnds() {

@@ -65,7 +65,8 @@ public:
     // Presses or releases the key of the US keyboard at an xkb keycode (a recorded key),
     // as the virtual keys do; false, sending nothing, for a keycode that is no such key.
     bool sendLayoutKey(unsigned keycode, bool down);
-    // Writes the key events made so far now rather than with their batch.
+    // Writes the requests made so far now rather than with their batch, waiting while the
+    // compositor is behind.
     void flush();
 
     // How many characters that no key of the layout types can have keys at once.
