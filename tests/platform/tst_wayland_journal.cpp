@@ -3,6 +3,7 @@
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandJournal.h"
 #include "platform/wayland/WaylandKeyboard.h"
+#include "platform/wayland/WaylandWindowSystem.h"
 #include "support/WaylandTestDesk.h"
 
 #include <QDeadlineTimer>
@@ -119,6 +120,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<platform::WaylandConnection> m_connection;
+    std::unique_ptr<platform::WaylandWindowSystem> m_windows;
     std::unique_ptr<platform::WaylandKeyboard> m_keyboard;
     std::unique_ptr<platform::WaylandJournal> m_journal;
     std::unique_ptr<testing::FootWitness> m_left;
@@ -133,6 +135,8 @@ void WaylandJournalTest::initTestCase() {
     m_connection = platform::WaylandConnection::open(&error);
     QVERIFY2(m_connection, qPrintable(error));
     QVERIFY(m_connection->virtualPointerManager());
+    // The windows are followed, as in the program: the compositor announces each one.
+    m_windows = std::make_unique<platform::WaylandWindowSystem>(*m_connection);
     // The keyboard and the pointer are there before the witnesses start, as they are for
     // the programs of a session once Quillet runs.
     m_keyboard = std::make_unique<platform::WaylandKeyboard>(*m_connection);
