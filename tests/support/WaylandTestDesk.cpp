@@ -96,9 +96,12 @@ bool Foot::waitUntilShown() const {
     return testing::waitUntilShown(m_title);
 }
 
-FootWitness::FootWitness(const QString& title, const QString& file)
+FootWitness::FootWitness(const QString& title, const QString& file, bool reportsMouse)
     : m_title(title), m_file(file),
-      m_foot(title, QStringLiteral("stty raw -echo; exec cat >> '%1'").arg(file)) {}
+      m_foot(title, QStringLiteral("stty raw -echo; %1exec cat >> '%2'")
+                        .arg(reportsMouse ? QStringLiteral("printf '\\033[?1000h\\033[?1006h'; ")
+                                          : QString(),
+                             file)) {}
 
 bool FootWitness::waitUntilFocused() const {
     if (!m_foot.waitUntilShown())

@@ -48,9 +48,11 @@ private:
 };
 
 // A foot terminal in raw mode whose shell copies every byte it receives into a file.
+// With reportsMouse, foot reports the clicks and wheel steps in it as the xterm SGR mouse
+// mode writes them ("ESC [ < button ; column ; row M" for a press, "m" for a release).
 class FootWitness {
 public:
-    FootWitness(const QString& title, const QString& file);
+    FootWitness(const QString& title, const QString& file, bool reportsMouse = false);
 
     // Once sway shows it focused and its shell has set the terminal up.
     bool waitUntilFocused() const;
