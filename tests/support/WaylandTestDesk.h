@@ -21,6 +21,9 @@ QString focusedTitle();
 // holds none, which it answers with an error.
 bool dropBinding(const QString& combination);
 
+// Whether sway shows a window with exactly that title now.
+bool isShown(const QString& title);
+
 // Until sway shows a window with exactly that title; false after 10 s.
 bool waitUntilShown(const QString& title);
 

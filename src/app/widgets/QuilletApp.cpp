@@ -131,6 +131,7 @@ void QuilletApp::createTrayHost() {
     m_quillet = std::make_unique<TQuillet>(m_catalogue, m_platform.shell, m_platform.dialogs,
                                            m_platform.placesWindows, m_commandLine, *m_frmMain,
                                            m_help, m_actions);
+    m_quillet->setStatusNotifierItem(m_hooks.statusNotifierTray);
 }
 
 void QuilletApp::createAuthoringWindows() {
@@ -182,6 +183,15 @@ void QuilletApp::firstRunCheck() {
     } else {
         m_frmMain->hide();
     }
+}
+
+void QuilletApp::trayHostChanged(bool present) {
+    // A hidden list window would leave no way to the program: it comes back. A host that
+    // comes back shows the icon again; the window stays until the user hides it.
+    if (present || m_frmMain->isVisible())
+        return;
+    m_quillet->setPosition();
+    m_frmMain->show();
 }
 
 void QuilletApp::endSession() {

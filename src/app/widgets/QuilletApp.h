@@ -46,6 +46,8 @@ struct HostHooks {
     std::function<void()> endAtOnce;
     // Whether the desktop has a notification area to show the tray icon in.
     std::function<bool()> trayAvailable;
+    // The tray icon is a StatusNotifierItem on the session bus (Wayland desktops, KDE).
+    bool statusNotifierTray = false;
 
     static HostHooks standard();
 };
@@ -67,6 +69,9 @@ public:
 
     // The session ends (log-off, shutdown, SIGTERM, Ctrl+C): the process ends at once.
     void endSession();
+
+    // The notification area went away or came back while the program runs.
+    void trayHostChanged(bool present);
 
     // What the windows ask of each other and of the program; tests replace single actions.
     common::ProgramActions& actions() { return m_actions; }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -51,11 +52,7 @@ TQuillet::TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon1"));
     m_trayIcon->setToolTip(QStringLiteral("Velmora Quillet - Right Click for Options"));
     m_trayIcon->setContextMenu(m_popupMenu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
-                    m_logic.trayIcon1DblClick();
-            });
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &TQuillet::iconActivated);
     m_trayIcon->show();
 }
 
@@ -94,6 +91,14 @@ void TQuillet::buildPopupMenu() {
             connect(&m_logic, &TrayLogic::hintsTickedChanged, action, &QAction::setChecked);
         }
     }
+}
+
+void TQuillet::iconActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick ||
+        (m_statusNotifierItem && reason == QSystemTrayIcon::Trigger))
+        m_logic.trayIcon1DblClick();
+    else if (m_statusNotifierItem && reason == QSystemTrayIcon::Context)
+        m_popupMenu->popup(QCursor::pos());
 }
 
 void TQuillet::doCommandLine(const QStringList& arguments) {
