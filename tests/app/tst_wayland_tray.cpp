@@ -291,8 +291,17 @@ private slots:
     }
 
     // A tray host has no double click: a click on the icon (the item's activation) opens the
-    // list window.
-    void clickOnTheIconOpensTheList() {
+    // list window. swaybar draws no menu but asks the item for it: the menu shows, floating
+    // since it cannot sit at the icon, and takes the keys.
+    void clicksOnTheIcon_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("opensList");
+        QTest::newRow("click") << QStringLiteral("Activate") << true;
+        QTest::newRow("right click") << QStringLiteral("ContextMenu") << false;
+    }
+    void clicksOnTheIcon() {
+        QFETCH(QString, method);
+        QFETCH(bool, opensList);
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcherService))
             QSKIP("no tray host on the session bus: run under scripts/with-wayland --bar");
@@ -302,9 +311,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((item = registeredItemOf(bus, quillet->processId())), 10000);
         const QDBusMessage reply =
             call(bus, item->service, item->path, QStringLiteral("org.kde.StatusNotifierItem"),
-                 QStringLiteral("Activate"), {10, 10});
+                 method, {10, 10});
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QVERIFY2(listWindowShown(), "the click on the icon did not show the list window");
+        if (opensList) {
+            QVERIFY2(listWindowShown(), "the click on the icon did not show the list window");
+            return;
+        }
+        const auto menuFocused = [] {
+            const QJsonObject window = testing::focusedWindow();
+            return window.value(QLatin1String("app_id")).toString() == u"quillet" &&
+                   window.value(QLatin1String("type")).toString() == u"floating_con";
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(menuFocused(), "the menu did not show as a floating window",
+                                  10000);
+        QVERIFY(!testing::isShown(listWindowTitle));
     }
 
     void withoutTrayHostTheListShows_data() {

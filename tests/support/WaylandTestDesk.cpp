@@ -41,13 +41,14 @@ QByteArray swaymsg(const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
+QJsonObject focusedWindow() {
+    return findNode(tree(), [](const QJsonObject& node) {
+        return node.value(QLatin1String("focused")).toBool();
+    });
+}
+
 QString focusedTitle() {
-    return findNode(tree(),
-                    [](const QJsonObject& node) {
-                        return node.value(QLatin1String("focused")).toBool();
-                    })
-        .value(QLatin1String("name"))
-        .toString();
+    return focusedWindow().value(QLatin1String("name")).toString();
 }
 
 bool dropBinding(const QString& combination) {

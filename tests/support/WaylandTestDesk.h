@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,10 @@ namespace quillet::testing {
 
 // Runs swaymsg with arguments to its end; its output.
 QByteArray swaymsg(const QStringList& arguments);
+
+// sway's node of the window it has focused (name, app_id, type "con" or "floating_con"),
+// empty when none.
+QJsonObject focusedWindow();
 
 // The title of the window sway has focused, empty when none.
 QString focusedTitle();

@@ -97,8 +97,13 @@ void TQuillet::iconActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick ||
         (m_statusNotifierItem && reason == QSystemTrayIcon::Trigger))
         m_logic.trayIcon1DblClick();
-    else if (m_statusNotifierItem && reason == QSystemTrayIcon::Context)
+    else if (m_statusNotifierItem && reason == QSystemTrayIcon::Context) {
+        // On Wayland the menu cannot open at the icon, whose surface is the host's: it
+        // becomes a window of its own, and a fixed size lets a tiling desktop (sway) float
+        // it instead of stretching it over the screen.
+        m_popupMenu->setFixedSize(m_popupMenu->sizeHint());
         m_popupMenu->popup(QCursor::pos());
+    }
 }
 
 void TQuillet::doCommandLine(const QStringList& arguments) {
