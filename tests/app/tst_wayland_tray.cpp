@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -244,7 +245,25 @@ class WaylandTrayTest : public QObject {
         return quillet->waitForStarted() ? quillet : nullptr;
     }
 
+    // Starts the program (above) and waits until its icon is registered with the watcher
+    // on bus; the icon, or nothing after 10 s.
+    std::optional<TrayItem> startWithIcon(const QDBusConnection& bus, QProcess** started) {
+        *started = startQuillet();
+        if (!*started)
+            return std::nullopt;
+        const QDeadlineTimer deadline(10000);
+        for (;;) {
+            if (auto item = registeredItemOf(bus, (*started)->processId());
+                item || deadline.hasExpired())
+                return item;
+            QTest::qWait(20);
+        }
+    }
+
     static bool listWindowShown() { return testing::waitUntilShown(listWindowTitle); }
+    static bool hasTrayHost(const QDBusConnection& bus) {
+        return bus.isConnected() && bus.interface()->isServiceRegistered(watcherService);
+    }
 
 private slots:
     void initTestCase() {
@@ -254,7 +273,13 @@ private slots:
         qunsetenv("DISPLAY");
         m_sessionBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     }
-    void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
+    void init() {
+        // The cases named ...InTheBar need swaybar's tray on the session bus.
+        if (QByteArray(QTest::currentTestFunction()).endsWith("InTheBar") &&
+            !hasTrayHost(QDBusConnection::sessionBus()))
+            QSKIP("no tray host on the session bus: run under scripts/with-wayland --bar");
+        QVERIFY(m_sandbox.emptyMacroFolder());
+    }
     void cleanup() {
         endQuilletProcesses(this);
         if (m_sessionBus.isEmpty())
@@ -265,13 +290,10 @@ private slots:
 
     // The bar's tray lists the icon; its menu is the tray menu, and it works.
     void iconAndMenuInTheBar() {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcherService))
-            QSKIP("no tray host on the session bus: run under scripts/with-wayland --bar");
-        QProcess* quillet = startQuillet();
-        QVERIFY(quillet);
-        std::optional<TrayItem> item;
-        QTRY_VERIFY_WITH_TIMEOUT((item = registeredItemOf(bus, quillet->processId())), 10000);
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        QProcess* quillet = nullptr;
+        const std::optional<TrayItem> item = startWithIcon(bus, &quillet);
+        QVERIFY2(item, "the icon did not come into the tray");
         // The menu is answered from the program's event loop: its start-up is over.
         QCOMPARE(describe(exportedMenu(bus, *item)), expectedMenu());
         QVERIFY2(!testing::isShown(listWindowTitle), "the list window shows beside a tray");
@@ -292,23 +314,20 @@ private slots:
 
     // A tray host has no double click: a click on the icon (the item's activation) opens the
     // list window. swaybar draws no menu but asks the item for it: the menu shows, floating
-    // since it cannot sit at the icon, and takes the keys.
-    void clicksOnTheIcon_data() {
+    // since it cannot sit at the icon, and with the focus.
+    void clicksOnTheIconInTheBar_data() {
         QTest::addColumn<QString>("method");
         QTest::addColumn<bool>("opensList");
         QTest::newRow("click") << QStringLiteral("Activate") << true;
         QTest::newRow("right click") << QStringLiteral("ContextMenu") << false;
     }
-    void clicksOnTheIcon() {
+    void clicksOnTheIconInTheBar() {
         QFETCH(QString, method);
         QFETCH(bool, opensList);
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcherService))
-            QSKIP("no tray host on the session bus: run under scripts/with-wayland --bar");
-        QProcess* quillet = startQuillet();
-        QVERIFY(quillet);
-        std::optional<TrayItem> item;
-        QTRY_VERIFY_WITH_TIMEOUT((item = registeredItemOf(bus, quillet->processId())), 10000);
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        QProcess* quillet = nullptr;
+        const std::optional<TrayItem> item = startWithIcon(bus, &quillet);
+        QVERIFY2(item, "the icon did not come into the tray");
         const QDBusMessage reply =
             call(bus, item->service, item->path, QStringLiteral("org.kde.StatusNotifierItem"),
                  method, {10, 10});
@@ -360,10 +379,9 @@ private slots:
         QVERIFY(bus.registerService(watcherService));
         qputenv("DBUS_SESSION_BUS_ADDRESS", privateBus.address().toUtf8());
 
-        QProcess* quillet = startQuillet();
-        QVERIFY(quillet);
-        std::optional<TrayItem> item;
-        QTRY_VERIFY_WITH_TIMEOUT((item = registeredItemOf(bus, quillet->processId())), 10000);
+        QProcess* quillet = nullptr;
+        const std::optional<TrayItem> item = startWithIcon(bus, &quillet);
+        QVERIFY2(item, "the icon did not come to the watcher");
         QCOMPARE(watcher.registrations, 1);
         QVERIFY(!exportedMenu(bus, *item).children.isEmpty());
         QVERIFY2(!testing::isShown(listWindowTitle), "the list window shows beside a tray");
