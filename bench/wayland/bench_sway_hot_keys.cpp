@@ -1,18 +1,21 @@
 // The time from a hot key press to the first character its macro types into foot, with the
 // real program: a macro on Ctrl+Alt+K types "x" into a foot terminal whose shell copies
 // what it receives into a file. The presses come from a virtual keyboard of the bench's own
-// that lives for the whole run, so no keyboard is made (and no first key lost) per press.
-// Beside it the same keyboard types "x" into foot directly: the part of the figure that is
-// the compositor's, foot's and the shell's, not the program's. A third figure comes from a
+// that lives for the whole run, so no keyboard is made (and no first key lost) per press;
+// like a user's keyboard it has a keymap of a common layout (US), not the program's, and
+// holds the keys down until the character has come. Beside it the same keyboard types "x"
+// into foot directly, twice: the second one shows the part of the figure that is the
+// compositor's, foot's and the shell's, not the program's (the first one takes foot back
+// to the keymap of this keyboard, which a user's next key does). A third figure comes from a
 // macro on Ctrl+Alt+J whose first character is on no US keyboard, a new one every time:
 // the program's keyboard gives the compositor a new keymap before that character.
 // Run it in a sway session: bench/sway_hot_keys.sh.
 
-#include "platform/Keyboard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandKeyboard.h"
 #include "support/QuilletProcess.h"
 #include "support/WaylandTestDesk.h"
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,17 +26,26 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
 
 using namespace quillet;
 
 namespace {
 
 constexpr int kPresses = 20;
-constexpr std::uint8_t kKeyK = 'K';
-constexpr std::uint8_t kKeyX = 'X';
-constexpr std::uint8_t kKeyJ = 'J';
+// evdev codes
+constexpr std::uint32_t kLeftCtrl = 29;
+constexpr std::uint32_t kLeftAlt = 56;
+constexpr std::uint32_t kKeyJ = 36;
+constexpr std::uint32_t kKeyK = 37;
+constexpr std::uint32_t kKeyX = 45;
 
 struct Figures {
     double median = 0;
@@ -82,19 +94,78 @@ qint64 timeToNextByte(const testing::FootWitness& witness, const QString& file,
     return clock.nsecsElapsed();
 }
 
-// Presses the keys in order, or lets go of them in the opposite order; written at once.
-void press(platform::WaylandConnection& connection, platform::WaylandKeyboard& keyboard,
-           std::initializer_list<std::uint8_t> keys) {
-    for (const std::uint8_t key : keys)
-        keyboard.sendKeyEvent(key, 0, 0);
-    connection.flush();
-}
-void release(platform::WaylandConnection& connection, platform::WaylandKeyboard& keyboard,
-             std::initializer_list<std::uint8_t> keys) {
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-        keyboard.sendKeyEvent(*key, 0, platform::KeyEventKeyUp);
-    connection.flush();
-}
+// A keyboard as the user's: a virtual keyboard with the US layout's keymap, its modifiers
+// kept by xkbcommon.
+class UserKeyboard {
+public:
+    explicit UserKeyboard(platform::WaylandConnection& connection) : m_connection(connection) {
+        m_clock.start();
+        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+        const xkb_rule_names us{"evdev", "pc105", "us", "", ""};
+        m_keymap = xkb_keymap_new_from_names(context, &us, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_context_unref(context);
+        if (!m_keymap)
+            return;
+        m_state = xkb_state_new(m_keymap);
+        char* text = xkb_keymap_get_as_string(m_keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+        const std::size_t size = std::strlen(text) + 1;
+        const int fd = memfd_create("bench-keymap", MFD_CLOEXEC);
+        const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
+        std::free(text);
+        if (!written)
+            return;
+        m_keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
+            connection.virtualKeyboardManager(), connection.seat());
+        zwp_virtual_keyboard_v1_keymap(m_keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       static_cast<std::uint32_t>(size));
+        close(fd);
+        connection.roundtrip();
+    }
+    ~UserKeyboard() {
+        if (m_keyboard)
+            zwp_virtual_keyboard_v1_destroy(m_keyboard);
+        xkb_state_unref(m_state);
+        xkb_keymap_unref(m_keymap);
+        m_connection.roundtrip();
+    }
+    UserKeyboard(const UserKeyboard&) = delete;
+    UserKeyboard& operator=(const UserKeyboard&) = delete;
+
+    bool ready() const { return m_keyboard != nullptr; }
+
+    // Presses the keys (evdev codes) in order, or lets go of them in the opposite order;
+    // written at once.
+    void press(std::initializer_list<std::uint32_t> keys) {
+        for (const std::uint32_t key : keys)
+            send(key, true);
+        m_connection.flush();
+    }
+    void release(std::initializer_list<std::uint32_t> keys) {
+        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+            send(*key, false);
+        m_connection.flush();
+    }
+
+private:
+    void send(std::uint32_t key, bool down) {
+        zwp_virtual_keyboard_v1_key(m_keyboard, static_cast<std::uint32_t>(m_clock.elapsed()), key,
+                                    down ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                         : WL_KEYBOARD_KEY_STATE_RELEASED);
+        // xkb keycodes are evdev codes plus 8.
+        if (xkb_state_update_key(m_state, key + 8, down ? XKB_KEY_DOWN : XKB_KEY_UP) != 0)
+            zwp_virtual_keyboard_v1_modifiers(
+                m_keyboard, xkb_state_serialize_mods(m_state, XKB_STATE_MODS_DEPRESSED),
+                xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LATCHED),
+                xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LOCKED),
+                xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE));
+    }
+
+    platform::WaylandConnection& m_connection;
+    xkb_keymap* m_keymap = nullptr;
+    xkb_state* m_state = nullptr;
+    zwp_virtual_keyboard_v1* m_keyboard = nullptr;
+    QElapsedTimer m_clock;
+};
 
 } // namespace
 
@@ -112,7 +183,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    platform::WaylandKeyboard keyboard(*connection);
+    UserKeyboard keyboard(*connection);
+    if (!keyboard.ready()) {
+        std::fprintf(stderr, "the bench's keyboard cannot be made\n");
+        return 1;
+    }
 
     testing::QuilletSandbox sandbox;
     // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'. At the first run the list window shows, after the
@@ -139,17 +214,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    using platform::vk::Control;
-    using platform::vk::Menu;
     std::vector<qint64> direct;
     std::vector<qint64> hotKey;
     std::vector<qint64> newKey;
     QByteArray expected;
     // The keys stay down until the character has come, as a user's keys often do.
-    const auto timeOfKeys = [&](std::initializer_list<std::uint8_t> keys) {
-        const qint64 time =
-            timeToNextByte(witness, file, [&] { press(*connection, keyboard, keys); });
-        release(*connection, keyboard, keys);
+    const auto timeOfKeys = [&](std::initializer_list<std::uint32_t> keys) {
+        const qint64 time = timeToNextByte(witness, file, [&] { keyboard.press(keys); });
+        keyboard.release(keys);
         return time;
     };
     for (int i = 0; i < kPresses; ++i) {
@@ -162,23 +234,24 @@ int main(int argc, char** argv) {
         // The keymap changes at most once a KeymapChangeInterval: each press finds the
         // program idle, as a user's presses do.
         idle(platform::WaylandKeyboard::KeymapChangeInterval + std::chrono::milliseconds(20));
-        const qint64 changed = timeOfKeys({Control, Menu, kKeyJ});
+        const qint64 changed = timeOfKeys({kLeftCtrl, kLeftAlt, kKeyJ});
+        const qint64 keymapBack = timeOfKeys({kKeyX});
         const qint64 typed = timeOfKeys({kKeyX});
-        const qint64 pressed = timeOfKeys({Control, Menu, kKeyK});
-        if (typed < 0 || pressed < 0 || changed < 0) {
+        const qint64 pressed = timeOfKeys({kLeftCtrl, kLeftAlt, kKeyK});
+        if (keymapBack < 0 || typed < 0 || pressed < 0 || changed < 0) {
             std::fprintf(stderr, "press %d: no character arrived\n", i + 1);
             return 1;
         }
         direct.push_back(typed);
         hotKey.push_back(pressed);
         newKey.push_back(changed);
-        expected += character + "xx";
+        expected += character + "xxx";
     }
     const bool allArrived = witness.received() == expected;
     std::printf("sway hot key to the first character in foot, %d presses (%s):\n", kPresses,
                 allArrived ? "every character arrived" : "NOT every character arrived");
     print("Ctrl+Alt+K to the macro's \"x\":", figuresOf(hotKey));
-    print("\"x\" typed by the bench itself:", figuresOf(direct));
+    print("\"x\" typed by the bench's keyboard:", figuresOf(direct));
     print("Ctrl+Alt+J to a new key's character:", figuresOf(newKey));
     quillet->terminate();
     quillet->waitForFinished(5000);
