@@ -63,7 +63,7 @@ Figures figuresOf(std::vector<qint64> nanoseconds) {
 }
 
 void print(const char* what, const Figures& f) {
-    std::printf("  %-34s median %6.2f ms  (fastest %.2f, quartiles %.2f to %.2f, slowest %.2f)\n",
+    std::printf("  %-36s median %6.2f ms  (fastest %.2f, quartiles %.2f to %.2f, slowest %.2f)\n",
                 what, f.median, f.low, f.quartile1, f.quartile3, f.high);
 }
 
@@ -215,6 +215,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<qint64> direct;
+    std::vector<qint64> backToItsKeymap;
     std::vector<qint64> hotKey;
     std::vector<qint64> newKey;
     QByteArray expected;
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         direct.push_back(typed);
+        backToItsKeymap.push_back(keymapBack);
         hotKey.push_back(pressed);
         newKey.push_back(changed);
         expected += character + "xxx";
@@ -252,6 +254,7 @@ int main(int argc, char** argv) {
                 allArrived ? "every character arrived" : "NOT every character arrived");
     print("Ctrl+Alt+K to the macro's \"x\":", figuresOf(hotKey));
     print("\"x\" typed by the bench's keyboard:", figuresOf(direct));
+    print("the same after the macro's keys:", figuresOf(backToItsKeymap));
     print("Ctrl+Alt+J to a new key's character:", figuresOf(newKey));
     quillet->terminate();
     quillet->waitForFinished(5000);
