@@ -387,14 +387,24 @@ private slots:
     }
 
     // Without the tray nothing would lead to a hidden list window: it shows when the tray's
-    // host goes away, and stays when the host comes back.
+    // host has gone for a while, and stays when the host comes back. A host that is back
+    // at once was restarted (sway reloading its configuration): nothing shows.
     void trayHostGoingAwayShowsTheList() {
         startHidden();
-        m_rig->app->trayHostChanged(true);
-        QVERIFY(!m_rig->listWindow().isVisible());
+        QTimer& grace = m_rig->app->trayHostGrace();
         m_rig->trayAvailable = false;
         m_rig->app->trayHostChanged(false);
-        QVERIFY(m_rig->listWindow().isVisible());
+        QVERIFY(grace.isActive());
+        m_rig->trayAvailable = true;
+        m_rig->app->trayHostChanged(true);
+        QVERIFY(!grace.isActive());
+        QVERIFY(!m_rig->listWindow().isVisible());
+
+        m_rig->trayAvailable = false;
+        m_rig->app->trayHostChanged(false);
+        QVERIFY(!m_rig->listWindow().isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->listWindow().isVisible(),
+                                 app::QuilletApp::TrayHostGraceMs * 3);
         m_rig->trayAvailable = true;
         m_rig->app->trayHostChanged(true);
         QVERIFY(m_rig->listWindow().isVisible());

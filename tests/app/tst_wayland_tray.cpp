@@ -346,6 +346,21 @@ private slots:
         QVERIFY(!testing::isShown(listWindowTitle));
     }
 
+    // sway restarts its bar when it reloads its configuration: the icon comes into the new
+    // bar's tray. (That the list window stays hidden meanwhile is the tray host test's.)
+    void iconBackAfterSwayReloadsInTheBar() {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        QProcess* quillet = nullptr;
+        const std::optional<TrayItem> item = startWithIcon(bus, &quillet);
+        QVERIFY2(item, "the icon did not come into the tray");
+        const uint oldBar = bus.interface()->servicePid(watcherService);
+        testing::swaymsg({QStringLiteral("reload")});
+        QTRY_VERIFY_WITH_TIMEOUT(hasTrayHost(bus) &&
+                                     bus.interface()->servicePid(watcherService) != oldBar &&
+                                     registeredItemOf(bus, quillet->processId()),
+                                 10000);
+    }
+
     void withoutTrayHostTheListShows_data() {
         QTest::addColumn<bool>("withBus");
         QTest::newRow("no session bus") << false;
