@@ -89,13 +89,17 @@ MenuEntry readEntry(const QDBusArgument& argument) {
     return entry;
 }
 
+// Where the item exports its menu.
+QString menuPathOf(const QDBusConnection& bus, const TrayItem& item) {
+    return property(bus, item.service, item.path, QStringLiteral("org.kde.StatusNotifierItem"),
+                    QStringLiteral("Menu"))
+        .value<QDBusObjectPath>()
+        .path();
+}
+
 // The whole menu the item exports.
 MenuEntry exportedMenu(const QDBusConnection& bus, const TrayItem& item) {
-    const QString menuPath =
-        property(bus, item.service, item.path, QStringLiteral("org.kde.StatusNotifierItem"),
-                 QStringLiteral("Menu"))
-            .value<QDBusObjectPath>()
-            .path();
+    const QString menuPath = menuPathOf(bus, item);
     const QDBusMessage reply =
         call(bus, item.service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
              QStringLiteral("GetLayout"), {0, -1, QStringList()});
@@ -158,11 +162,7 @@ bool clickMenuEntry(const QDBusConnection& bus, const TrayItem& item, const QStr
     const std::optional<MenuEntry> entry = entryLabelled(exportedMenu(bus, item), label);
     if (!entry)
         return false;
-    const QString menuPath =
-        property(bus, item.service, item.path, QStringLiteral("org.kde.StatusNotifierItem"),
-                 QStringLiteral("Menu"))
-            .value<QDBusObjectPath>()
-            .path();
+    const QString menuPath = menuPathOf(bus, item);
     return call(bus, item.service, menuPath, QStringLiteral("com.canonical.dbusmenu"),
                 QStringLiteral("Event"),
                 {entry->id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0U})
@@ -218,9 +218,10 @@ public:
 public slots:
     void RegisterStatusNotifierItem(const QString& item) {
         ++registrations;
-        const QString sender = message().service();
-        m_items.removeAll(sender);
-        m_items.append(item.startsWith(u'/') ? sender + item : item);
+        // An item names its object's path, or a bus name; a path is on the caller's name.
+        const QString entry = item.startsWith(u'/') ? message().service() + item : item;
+        m_items.removeAll(entry);
+        m_items.append(entry);
     }
     void RegisterStatusNotifierHost(const QString&) {}
 
