@@ -5,6 +5,7 @@
 #include "app/widgets/MessageBoxes.h"
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/QuilletApplication.h"
+#include "app/widgets/TrayHostWatch.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/FileAccess.h"
 #include "platform/wayland/WaylandDesktop.h"
@@ -150,9 +151,18 @@ int main(int argc, char** argv) {
         desktop.reset();
         std::_Exit(EXIT_SUCCESS);
     };
+    // Qt looks for a StatusNotifierItem host once; whether the icon can be seen follows the
+    // host from then on.
+    app::TrayHostWatch trayHost;
+    hooks.statusNotifierTray = trayHost.present() && hooks.trayAvailable();
+    if (hooks.statusNotifierTray)
+        hooks.trayAvailable = [&trayHost] { return trayHost.present(); };
     app::QuilletApp quillet(
         desktop->platform(dialogs), folder,
         app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()), hooks);
+    if (hooks.statusNotifierTray)
+        QObject::connect(&trayHost, &app::TrayHostWatch::presentChanged, &trayHost,
+                         [&quillet](bool present) { quillet.trayHostChanged(present); });
     quillet.start(QCoreApplication::arguments().mid(1));
     // The user's own session lacks what the program needs: said once, without stopping
     // anything. A start that runs macros from its command line says it on stderr alone,

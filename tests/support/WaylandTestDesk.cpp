@@ -41,13 +41,14 @@ QByteArray swaymsg(const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
+QJsonObject focusedWindow() {
+    return findNode(tree(), [](const QJsonObject& node) {
+        return node.value(QLatin1String("focused")).toBool();
+    });
+}
+
 QString focusedTitle() {
-    return findNode(tree(),
-                    [](const QJsonObject& node) {
-                        return node.value(QLatin1String("focused")).toBool();
-                    })
-        .value(QLatin1String("name"))
-        .toString();
+    return focusedWindow().value(QLatin1String("name")).toString();
 }
 
 bool dropBinding(const QString& combination) {
@@ -63,14 +64,17 @@ bool dropBinding(const QString& combination) {
         .toBool();
 }
 
+bool isShown(const QString& title) {
+    return !findNode(tree(), [&title](const QJsonObject& node) {
+                return node.value(QLatin1String("name")).toString() == title &&
+                       node.contains(QLatin1String("app_id"));
+            }).isEmpty();
+}
+
 bool waitUntilShown(const QString& title) {
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        const bool shown = !findNode(tree(), [&title](const QJsonObject& node) {
-                                return node.value(QLatin1String("name")).toString() == title &&
-                                       node.contains(QLatin1String("app_id"));
-                            }).isEmpty();
-        if (shown)
+        if (isShown(title))
             return true;
         QTest::qWait(20);
     }
