@@ -56,7 +56,7 @@ Platform GnomeDesktop::platform(Dialogs& dialogs) {
         if (!m_extension.available())
             offerExtension(dialogs);
     }
-    return {*m_keyboard, m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
+    return {*m_keyboard, m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
 }
 
 QString GnomeDesktop::enableQuestion() {

@@ -3,6 +3,7 @@
 #include "platform/wayland/WaylandLog.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -24,6 +25,8 @@ namespace {
 constexpr std::uint32_t kSeatVersion = 7;
 constexpr std::uint32_t kToplevelManagerVersion = 3;
 constexpr std::uint32_t kVirtualKeyboardManagerVersion = 1;
+// Version 1 has every request the playback makes.
+constexpr std::uint32_t kVirtualPointerManagerVersion = 1;
 
 } // namespace
 
@@ -32,6 +35,7 @@ struct WaylandConnection::Globals {
     std::uint32_t seat = 0, seatVersion = 0;
     std::uint32_t toplevelManager = 0, toplevelManagerVersion = 0;
     std::uint32_t virtualKeyboardManager = 0;
+    std::uint32_t virtualPointerManager = 0;
 
     static void announced(void* data, wl_registry*, std::uint32_t name, const char* interface,
                           std::uint32_t version) {
@@ -46,6 +50,8 @@ struct WaylandConnection::Globals {
             globals.toplevelManagerVersion = version;
         } else if (which == zwp_virtual_keyboard_manager_v1_interface.name) {
             globals.virtualKeyboardManager = name;
+        } else if (which == zwlr_virtual_pointer_manager_v1_interface.name) {
+            globals.virtualPointerManager = name;
         }
     }
     static void removed(void*, wl_registry*, std::uint32_t) {}
@@ -152,6 +158,10 @@ WaylandConnection::WaylandConnection(wl_display* display, wl_registry* registry,
     m_virtualKeyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(wl_registry_bind(
         m_registry, m_globals->virtualKeyboardManager, &zwp_virtual_keyboard_manager_v1_interface,
         kVirtualKeyboardManagerVersion));
+    if (m_globals->virtualPointerManager != 0)
+        m_virtualPointerManager = static_cast<zwlr_virtual_pointer_manager_v1*>(wl_registry_bind(
+            m_registry, m_globals->virtualPointerManager,
+            &zwlr_virtual_pointer_manager_v1_interface, kVirtualPointerManagerVersion));
     connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -165,6 +175,10 @@ WaylandConnection::WaylandConnection(wl_display* display, wl_registry* registry,
 WaylandConnection::~WaylandConnection() {
     m_notifier.reset();
     zwp_virtual_keyboard_manager_v1_destroy(m_virtualKeyboardManager);
+    // Only dropped here: the destroy request came after the first version of the protocol,
+    // and the connection closes next anyway.
+    if (m_virtualPointerManager)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(m_virtualPointerManager));
     zwlr_foreign_toplevel_manager_v1_destroy(m_toplevelManager);
     wl_seat_destroy(m_seat);
     wl_registry_destroy(m_registry);

@@ -11,6 +11,7 @@ struct wl_registry;
 struct wl_seat;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwp_virtual_keyboard_manager_v1;
+struct zwlr_virtual_pointer_manager_v1;
 
 class QSocketNotifier;
 
@@ -46,6 +47,11 @@ public:
     zwp_virtual_keyboard_manager_v1* virtualKeyboardManager() const {
         return m_virtualKeyboardManager;
     }
+    // nullptr when the compositor has no virtual pointers: only the playback of recorded
+    // mouse activity needs them.
+    zwlr_virtual_pointer_manager_v1* virtualPointerManager() const {
+        return m_virtualPointerManager;
+    }
 
     // Sends the requests made so far.
     void flush();
@@ -74,6 +80,7 @@ private:
     wl_seat* m_seat = nullptr;
     zwlr_foreign_toplevel_manager_v1* m_toplevelManager = nullptr;
     zwp_virtual_keyboard_manager_v1* m_virtualKeyboardManager = nullptr;
+    zwlr_virtual_pointer_manager_v1* m_virtualPointerManager = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_reportedBroken = false;
 };
