@@ -6,6 +6,7 @@
 #include "app/widgets/QuilletApplication.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/FileAccess.h"
+#include "platform/wayland/KdeDesktop.h"
 #include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 using namespace quillet;
 
@@ -35,8 +38,12 @@ struct BackEnd {
 };
 
 // A Wayland session usually offers Xwayland too, which would serve only X programs: the
-// Wayland back end comes first.
+// Wayland back ends come first.
 const BackEnd backEnds[] = {
+    {"KDE Plasma on Wayland", "wayland", "WAYLAND_DISPLAY", &platform::KdeDesktop::reachable,
+     [](QString* error) -> std::unique_ptr<platform::Desktop> {
+         return platform::KdeDesktop::open(error);
+     }},
     {"a Wayland desktop built on wlroots", "wayland", "WAYLAND_DISPLAY",
      &platform::WaylandDesktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
@@ -52,12 +59,17 @@ const BackEnd backEnds[] = {
 const BackEnd* reachableBackEnd() {
     QStringList reasons;
     QStringList desktops;
-    QStringList sessionsLeft; // why sessions of the user's own cannot be used
+    // Why sessions of the user's own cannot be used, by the variable that names them.
+    QList<std::pair<const char*, QString>> sessionsLeft;
     for (const BackEnd& backEnd : backEnds) {
         QString why;
         if (backEnd.reachable(&why)) {
-            for (const QString& reason : sessionsLeft)
-                std::fprintf(stderr, "quillet: %s\n", qPrintable(reason));
+            // Back ends of the same session that did not fit it are no news.
+            sessionsLeft.removeIf([&backEnd](const auto& left) {
+                return std::string_view(left.first) == backEnd.sessionVariable;
+            });
+            for (const auto& left : sessionsLeft)
+                std::fprintf(stderr, "quillet: %s\n", qPrintable(left.second));
             if (!sessionsLeft.isEmpty())
                 std::fprintf(stderr,
                              "quillet: Quillet runs as on %s instead, and reaches only "
@@ -65,10 +77,13 @@ const BackEnd* reachableBackEnd() {
                              backEnd.desktop);
             return &backEnd;
         }
-        reasons.append(why);
         desktops.append(QString::fromLatin1(backEnd.desktop));
+        // Back ends of one session that cannot be reached say so in the same words, once.
+        if (reasons.contains(why))
+            continue;
+        reasons.append(why);
         if (!qEnvironmentVariableIsEmpty(backEnd.sessionVariable))
-            sessionsLeft.append(why);
+            sessionsLeft.append({backEnd.sessionVariable, why});
     }
     for (const QString& why : reasons)
         std::fprintf(stderr, "quillet: %s\n", qPrintable(why));

@@ -204,18 +204,9 @@ std::uint32_t WaylandKeyboard::scanCodeOf(std::uint8_t virtualKey) {
 }
 
 bool WaylandKeyboard::isKeyDown(std::uint8_t virtualKey) {
-    const auto down = [this](std::uint8_t key) { return held(m_keymap.keycodeOf(key)); };
-    // The generic modifier keys stand for both keys of their kind.
-    switch (virtualKey) {
-    case vk::Shift:
-        return down(0xA0) || down(0xA1);
-    case vk::Control:
-        return down(0xA2) || down(0xA3);
-    case vk::Menu:
-        return down(0xA4) || down(0xA5);
-    default:
-        return m_keymap.keycodeOf(virtualKey) != 0 && down(virtualKey);
-    }
+    return wayland::isVirtualKeyDown(virtualKey, [this](std::uint8_t key) {
+        return m_keymap.keycodeOf(key) != 0 && held(m_keymap.keycodeOf(key));
+    });
 }
 
 bool WaylandKeyboard::anyKeyDown() {
@@ -223,7 +214,10 @@ bool WaylandKeyboard::anyKeyDown() {
 }
 
 QString WaylandKeyboard::keyName(std::uint8_t virtualKey) {
-    const xkb_keysym_t keysym = m_keymap.keysymOf(virtualKey);
+    return keyCapText(m_keymap.keysymOf(virtualKey));
+}
+
+QString keyCapText(std::uint32_t keysym) {
     if (keysym == XKB_KEY_NoSymbol)
         return {};
     const char32_t ch = xkb_keysym_to_utf32(keysym);

@@ -15,6 +15,10 @@ namespace quillet::platform {
 
 class WaylandConnection;
 
+// The text a key's cap shows for the symbol it types without modifiers: the character in
+// upper case, or the symbol's name for keys that type none; empty for no symbol.
+QString keyCapText(std::uint32_t keysym);
+
 // The keyboard on a Wayland compositor: a virtual keyboard of this program's own, with a
 // keymap it writes itself (see wayland::WaylandKeymap), so that every character types
 // the same whatever layout the user has. The compositor sends the keyboard's events to

@@ -4,15 +4,8 @@
 #include "platform/wayland/WaylandLog.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 namespace quillet::platform {
@@ -97,8 +90,6 @@ WaylandWindowSystem::~WaylandWindowSystem() {
     for (const auto& toplevel : m_toplevels)
         zwlr_foreign_toplevel_handle_v1_destroy(toplevel->handle);
     m_connection.flush();
-    if (m_watchFile >= 0)
-        ::close(m_watchFile);
 }
 
 void WaylandWindowSystem::announce(zwlr_foreign_toplevel_handle_v1* handle) {
@@ -190,35 +181,8 @@ void WaylandWindowSystem::setForegroundWindow(WindowId window) {
         ActivationWaitMs);
 }
 
-QString WaylandWindowSystem::triggerWatchFile() {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
-    display.replace(u'/', u'_'); // a display given as a path
-    return QDir(folder).filePath(QStringLiteral("quillet-trigger-watch-%1.lock").arg(display));
-}
-
 bool WaylandWindowSystem::claimTriggerWatch() {
-    if (m_watching)
-        return true;
-    const QByteArray path = QFile::encodeName(triggerWatchFile());
-    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (file < 0) {
-        // Without a lock no process can be told apart from another: this one watches, so
-        // that triggers work at all.
-        qCWarning(wayland::lcWayland, "the trigger watch %s cannot be opened: %s", path.constData(),
-                  std::strerror(errno));
-        m_watching = true;
-        return true;
-    }
-    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-        ::close(file); // held by a living process; asked again at its next tick
-        return false;
-    }
-    m_watchFile = file;
-    m_watching = true;
-    return true;
+    return m_watch.claim();
 }
 
 } // namespace quillet::platform

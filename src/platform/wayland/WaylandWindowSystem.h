@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WindowSystem.h"
+#include "platform/wayland/TriggerWatchLock.h"
 
 #include <QString>
 
@@ -47,12 +48,11 @@ public:
     // Asks the compositor to activate the window on the seat, and waits until it has
     // unless the window is minimized. Compositors may refuse.
     void setForegroundWindow(WindowId window) override;
-    // The watch is a lock on a file of the session's runtime folder, named after the
-    // Wayland display: the system frees it when the process ends, however it ends.
+    // See TriggerWatchLock.
     bool claimTriggerWatch() override;
 
     // The file whose lock is the trigger watch of this session.
-    static QString triggerWatchFile();
+    static QString triggerWatchFile() { return TriggerWatchLock::file(); }
 
 private:
     struct Toplevel;
@@ -67,8 +67,7 @@ private:
     // Listed order: most recently activated first.
     std::vector<std::unique_ptr<Toplevel>> m_toplevels;
     WindowId m_nextId = 1;
-    bool m_watching = false;
-    int m_watchFile = -1; // locked while this process holds the trigger watch
+    TriggerWatchLock m_watch;
 };
 
 } // namespace quillet::platform

@@ -1,0 +1,152 @@
+#include "keys/SendKey.h"
+#include "platform/RuntimeError.h"
+#include "platform/wayland/KdeDesktop.h"
+#include "support/KdeTestDesk.h"
+#include "support/TypedText.h"
+
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <clocale>
+#include <memory>
+
+using namespace quillet;
+using platform::KdeKeyboard;
+using testing::firstDifference;
+
+class KdeKeyboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typesIntoTerminal_data();
+    void typesIntoTerminal();
+    void characterNoKeyTypesIsAnError();
+    void heldKeysAreKnown();
+
+private:
+    // Waits until the witness has received expectedBytes more bytes, or nothing more for a
+    // while; a short wait more shows anything extra.
+    QByteArray receive(qsizetype expectedBytes);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<platform::KdeDesktop> m_desktop;
+    keys::SendKeyState m_state;
+    std::unique_ptr<keys::SendKey> m_sendKey;
+    std::unique_ptr<testing::WestonWitness> m_witness;
+    qsizetype m_seen = 0;
+};
+
+void KdeKeyboardTest::initTestCase() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        QSKIP("no Wayland session: run under scripts/with-kwin");
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+    QString error;
+    m_desktop = platform::KdeDesktop::open(&error);
+    QVERIFY2(m_desktop, qPrintable(error));
+    m_sendKey = std::make_unique<keys::SendKey>(m_desktop->keyboard(), m_state);
+    m_witness = std::make_unique<testing::WestonWitness>(QStringLiteral("Keyboard Witness"),
+                                                         m_dir.filePath(QStringLiteral("typed")));
+    QVERIFY(m_witness->waitUntilFocused(m_desktop->windows()));
+}
+
+void KdeKeyboardTest::cleanupTestCase() {
+    m_witness.reset();
+    m_sendKey.reset();
+    m_desktop.reset();
+}
+
+QByteArray KdeKeyboardTest::receive(qsizetype expectedBytes) {
+    QByteArray received;
+    QDeadlineTimer quiet(5000);
+    while (!quiet.hasExpired()) {
+        const QByteArray now = m_witness->received().mid(m_seen);
+        if (now.size() != received.size())
+            quiet.setRemainingTime(5000);
+        received = now;
+        if (received.size() >= expectedBytes)
+            break;
+        QTest::qWait(10);
+    }
+    QTest::qWait(100);
+    received = m_witness->received().mid(m_seen);
+    m_seen += received.size();
+    return received;
+}
+
+// The session's layout is US with AltGr (scripts/with-kwin): é is AltGr+e, É AltGr+Shift+e,
+// € AltGr+5.
+void KdeKeyboardTest::typesIntoTerminal_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("perCharacter");
+
+    QTest::newRow("letters in both cases and digits")
+        << QStringLiteral("abcXYZ qQ 0189") << QByteArray("abcXYZ qQ 0189") << false;
+    QTest::newRow("punctuation needing Shift")
+        << QStringLiteral("!\"#$%&*()_+:<>?|~^@{}") << QByteArray("!\"#$%&*()_+:<>?|~^@{}") << true;
+    QTest::newRow("Enter and Tab")
+        << QStringLiteral("a{ENTER}b{TAB}c") << QByteArray("a\rb\tc") << false;
+    QTest::newRow("a script's tab and carriage return")
+        << QStringLiteral("a\tb\rc") << QByteArray("a\tb\rc") << true;
+    QTest::newRow("Ctrl prefix") << QStringLiteral("^c^A") << QByteArray("\x03\x01") << false;
+    QTest::newRow("characters on the AltGr level")
+        << QStringLiteral("é€") << QStringLiteral("é€").toUtf8() << true;
+    QTest::newRow("AltGr with Shift")
+        << QStringLiteral("ÉéE") << QStringLiteral("ÉéE").toUtf8() << true;
+    // AltGr goes up with its character: the next plain key types its own character.
+    QTest::newRow("plain keys between AltGr ones")
+        << QStringLiteral("aéb€c5") << QStringLiteral("aéb€c5").toUtf8() << true;
+    QTest::newRow("AltGr characters in a key string")
+        << QStringLiteral("x~é") << QStringLiteral("xÉ").toUtf8() << false;
+}
+
+void KdeKeyboardTest::typesIntoTerminal() {
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, perCharacter);
+    if (perCharacter)
+        testing::typeAsScripts(*m_sendKey, keys);
+    else
+        m_sendKey->send(keys);
+    const QByteArray received = receive(expected.size());
+    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+}
+
+// Never a character lost without a word: typing stops at it with a message that names it,
+// after everything before it, and leaves no key down.
+void KdeKeyboardTest::characterNoKeyTypesIsAnError() {
+    QString message;
+    try {
+        testing::typeAsScripts(*m_sendKey, QStringLiteral("ab中cd"));
+    } catch (const RuntimeError& error) {
+        message = error.text();
+    }
+    QCOMPARE(message, KdeKeyboard::cannotTypeMessage(U'中'));
+    QVERIFY2(message.contains(QStringLiteral("\"中\" (U+4E2D)")), qPrintable(message));
+    QCOMPARE(receive(2), QByteArray("ab"));
+    QVERIFY(!m_desktop->keyboard().anyKeyDown());
+    m_sendKey->send(QStringLiteral("é1"));
+    QCOMPARE(receive(3), QStringLiteral("é1").toUtf8());
+}
+
+void KdeKeyboardTest::heldKeysAreKnown() {
+    KdeKeyboard& keyboard = m_desktop->keyboard();
+    keyboard.sendKeyEvent(0xA1, 0, 0); // right Shift
+    QVERIFY(keyboard.isKeyDown(platform::vk::Shift));
+    QVERIFY(keyboard.isKeyDown(0xA1));
+    QVERIFY(!keyboard.isKeyDown(0xA0));
+    keyboard.sendKeyEvent('A', 0, 0);
+    keyboard.sendKeyEvent('A', 0, platform::KeyEventKeyUp);
+    keyboard.sendKeyEvent(0xA1, 0, platform::KeyEventKeyUp);
+    QVERIFY(!keyboard.anyKeyDown());
+    QCOMPARE(receive(1), QByteArray("A"));
+    QCOMPARE(keyboard.keyName('Q'), QStringLiteral("Q"));
+    QCOMPARE(keyboard.scanCodeOf('Q'), 16u);
+}
+
+QTEST_GUILESS_MAIN(KdeKeyboardTest)
+#include "tst_kde_keyboard.moc"
