@@ -23,6 +23,7 @@ private slots:
     void cleanupTestCase();
     void typesIntoTerminal_data();
     void typesIntoTerminal();
+    void longTextArrivesWhole();
     void characterNoKeyTypesIsAnError();
     void heldKeysAreKnown();
 
@@ -112,6 +113,18 @@ void KdeKeyboardTest::typesIntoTerminal() {
         testing::typeAsScripts(*m_sendKey, keys);
     else
         m_sendKey->send(keys);
+    const QByteArray received = receive(expected.size());
+    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+}
+
+// Far more key events than the connection's buffer holds, sent as fast as KWin reads them:
+// the connection stays up and nothing is lost.
+void KdeKeyboardTest::longTextArrivesWhole() {
+    QString text;
+    for (int i = 0; text.size() < 4000; ++i)
+        text += QStringLiteral("Line %1: quick brown fox, é€ {}!\t").arg(i);
+    testing::typeAsScripts(*m_sendKey, text);
+    const QByteArray expected = text.toUtf8();
     const QByteArray received = receive(expected.size());
     QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
 }

@@ -183,7 +183,7 @@ void KdeKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::uint3
     } else {
         return; // a key the layout does not have is not pressed
     }
-    m_connection.flush();
+    m_connection.flushWaiting();
 }
 
 void KdeKeyboard::press(unsigned key) {

@@ -25,6 +25,8 @@ namespace {
 constexpr std::uint32_t kSeatVersion = 7;
 constexpr std::uint32_t kToplevelManagerVersion = 3;
 constexpr std::uint32_t kVirtualKeyboardManagerVersion = 1;
+// How long a write waits for the compositor to read what it was sent before.
+constexpr int kFlushWaitMs = 5000;
 
 } // namespace
 
@@ -223,6 +225,15 @@ WaylandConnection::~WaylandConnection() {
 void WaylandConnection::flush() {
     if (wl_display_flush(m_display) < 0 && errno != EAGAIN)
         reportBroken();
+}
+
+void WaylandConnection::flushWaiting() {
+    while (wl_display_flush(m_display) < 0 && errno == EAGAIN) {
+        pollfd socket{wl_display_get_fd(m_display), POLLOUT, 0};
+        if (poll(&socket, 1, kFlushWaitMs) <= 0)
+            break;
+    }
+    flush(); // reports a broken connection
 }
 
 bool WaylandConnection::roundtrip() {

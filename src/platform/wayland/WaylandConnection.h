@@ -65,6 +65,10 @@ public:
 
     // Sends the requests made so far.
     void flush();
+    // Sends the requests made so far, waiting (some seconds at most) while the compositor
+    // has not read what it was sent before: a client whose requests outgrow the
+    // connection's buffer is cut off.
+    void flushWaiting();
     // Waits until the compositor has handled every request sent so far, dispatching the
     // events it sent meanwhile. False when the connection is broken.
     bool roundtrip();
