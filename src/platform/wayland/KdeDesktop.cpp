@@ -3,6 +3,8 @@
 #include "kde-fake-input-client-protocol.h"
 #include "kde-plasma-window-management-client-protocol.h"
 #include "platform/RuntimeError.h"
+#include "platform/wayland/KdeHotKeys.h"
+#include "platform/wayland/UnavailableHotKeys.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -80,12 +82,16 @@ std::unique_ptr<KdeDesktop> KdeDesktop::open(QString* error) {
 }
 
 KdeDesktop::KdeDesktop(std::unique_ptr<WaylandConnection> connection)
-    : m_connection(std::move(connection)), m_windows(*m_connection), m_keyboard(*m_connection) {}
+    : m_connection(std::move(connection)), m_windows(*m_connection), m_keyboard(*m_connection),
+      m_hotKeys(KdeHotKeys::open()) {
+    if (!m_hotKeys)
+        m_hotKeys = std::make_unique<UnavailableHotKeys>();
+}
 
 KdeDesktop::~KdeDesktop() = default;
 
 Platform KdeDesktop::platform(Dialogs& dialogs) {
-    return {m_keyboard, m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
+    return {m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
 }
 
 } // namespace quillet::platform

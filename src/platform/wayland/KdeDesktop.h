@@ -4,7 +4,6 @@
 #include "platform/DesktopShell.h"
 #include "platform/wayland/KdeKeyboard.h"
 #include "platform/wayland/KdeWindowSystem.h"
-#include "platform/wayland/UnavailableHotKeys.h"
 #include "platform/wayland/UnavailableJournal.h"
 #include "platform/wayland/WaylandConnection.h"
 
@@ -15,11 +14,14 @@
 
 namespace quillet::platform {
 
+class HotKeys;
+
 // Every service of a KDE Plasma Wayland session: typing through KWin's fake input device,
 // the windows through its window management. KWin offers both only to programs whose
 // installed desktop entry asks for them (X-KDE-Wayland-Interfaces) and whose executable
 // is the entry's Exec; it reads the entries as it starts. The windows and the keyboard
-// share one connection, read from the Qt event loop. The journal is not available.
+// share one connection, read from the Qt event loop. System-wide shortcuts are actions
+// of KDE's global shortcut service; the journal is not available.
 class KdeDesktop : public Desktop {
 public:
     // Whether the session is KWin's and offers both protocols to this program, asked
@@ -38,6 +40,7 @@ public:
     WaylandConnection& connection() { return *m_connection; }
     KdeWindowSystem& windows() { return m_windows; }
     KdeKeyboard& keyboard() { return m_keyboard; }
+    HotKeys& hotKeys() { return *m_hotKeys; }
 
 private:
     // Gone in reverse order: the windows and the keyboard give their objects back while
@@ -46,7 +49,7 @@ private:
     DesktopShell m_shell;
     KdeWindowSystem m_windows;
     KdeKeyboard m_keyboard;
-    UnavailableHotKeys m_hotKeys;
+    std::unique_ptr<HotKeys> m_hotKeys;
     UnavailableJournal m_journal;
 };
 
