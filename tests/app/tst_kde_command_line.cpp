@@ -1,3 +1,4 @@
+#include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
 #include "support/KdeTestDesk.h"
 #include "support/QuilletProcess.h"
@@ -55,6 +56,42 @@ private slots:
         QCOMPARE(quillet->exitStatus(), QProcess::NormalExit);
         QCOMPARE(quillet->exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
+    }
+
+    // A macro's shortcut pressed through KWin's input path runs it, typing into the active
+    // window; the shortcut is KDE's only while the program runs, also when it ends by
+    // SIGTERM.
+    void shortcutRunsTheMacroIntoTheActiveWindow() {
+        const QByteArray text = "Hot key on KWin: \xc3\xa9\xe2\x82\xac 42!";
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
+        // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'.
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=1\n"
+                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"
+                                    "HotKey=49227\n"));
+        QProcess* quillet = m_sandbox.start({}, this);
+        QVERIFY(quillet->waitForStarted());
+        // At the first run the list window shows, after the shortcuts are registered.
+        QVERIFY(testing::waitUntilListed(m_desktop->windows(), QStringLiteral("Velmora Quillet")));
+
+        testing::WestonWitness witness(QStringLiteral("Hot key witness"),
+                                       m_sandbox.filePath(QStringLiteral("hot key.txt")));
+        QVERIFY(witness.waitUntilFocused(m_desktop->windows()));
+        platform::Keyboard& keyboard = m_desktop->keyboard();
+        for (const std::uint8_t key :
+             {platform::vk::Control, platform::vk::Menu, std::uint8_t('K')})
+            keyboard.sendKeyEvent(key, 0, 0);
+        for (const std::uint8_t key :
+             {std::uint8_t('K'), platform::vk::Menu, platform::vk::Control})
+            keyboard.sendKeyEvent(key, 0, platform::KeyEventKeyUp);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
+
+        quillet->terminate();
+        QVERIFY(quillet->waitForFinished(10000));
+        platform::HotKeys& hotKeys = m_desktop->hotKeys();
+        const int id = hotKeys.acquireId();
+        QVERIFY(hotKeys.registerHotKey(id, platform::ModControl | platform::ModAlt, 'K'));
+        hotKeys.releaseId(id);
     }
 
     // A quillet that no desktop entry names gets neither protocol: it says so, names
