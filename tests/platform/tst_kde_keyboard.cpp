@@ -4,6 +4,9 @@
 #include "support/KdeTestDesk.h"
 #include "support/TypedText.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,7 @@ private slots:
     void longTextArrivesWhole();
     void characterNoKeyTypesIsAnError();
     void heldKeysAreKnown();
+    void followsTheCurrentLayout();
 
 private:
     // Waits until the witness has received expectedBytes more bytes, or nothing more for a
@@ -159,6 +163,38 @@ void KdeKeyboardTest::heldKeysAreKnown() {
     QCOMPARE(receive(1), QByteArray("A"));
     QCOMPARE(keyboard.keyName('Q'), QStringLiteral("Q"));
     QCOMPARE(keyboard.scanCodeOf('Q'), 16u);
+}
+
+namespace {
+
+// Makes layout index of the session's layouts the current one, as the user's layout
+// switcher does.
+bool setLayout(uint index) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.keyboard"), QStringLiteral("/Layouts"),
+        QStringLiteral("org.kde.KeyboardLayouts"), QStringLiteral("setLayout"));
+    message.setArguments({index});
+    const QDBusReply<bool> set = QDBusConnection::sessionBus().call(message);
+    return set.isValid() && set.value();
+}
+
+} // namespace
+
+// The session has a German layout second (scripts/with-kwin): z and y swap their keys, @ is
+// AltGr+q, ß and ä have keys of their own. Keys typed after a switch are the new layout's.
+void KdeKeyboardTest::followsTheCurrentLayout() {
+    KdeKeyboard& keyboard = m_desktop->keyboard();
+    QVERIFY(setLayout(1));
+    QTRY_COMPARE(keyboard.layout(), 1u);
+    testing::typeAsScripts(*m_sendKey, QStringLiteral("zy@ßä"));
+    QCOMPARE(receive(7), QStringLiteral("zy@ßä").toUtf8());
+    QCOMPARE(keyboard.keyName('Z'), QStringLiteral("Z"));
+    QCOMPARE(keyboard.scanCodeOf('Z'), 21u);
+    QVERIFY(setLayout(0));
+    QTRY_COMPARE(keyboard.layout(), 0u);
+    testing::typeAsScripts(*m_sendKey, QStringLiteral("zy€"));
+    QCOMPARE(receive(5), QStringLiteral("zy€").toUtf8());
+    QCOMPARE(keyboard.scanCodeOf('Z'), 44u);
 }
 
 QTEST_GUILESS_MAIN(KdeKeyboardTest)

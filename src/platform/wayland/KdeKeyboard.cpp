@@ -96,12 +96,24 @@ void KdeKeyboard::keymapArrived(int fd, std::uint32_t size) {
         return;
     }
     m_keymap = std::move(keymap);
-    m_keys.emplace(m_keymap.get(), 0);
+    qCDebug(wayland::lcWayland, "keymap of the seat, %u bytes", size);
+    readKeys();
+}
+
+void KdeKeyboard::readKeys() {
+    m_layout = m_layoutWatch.layout();
+    m_keys.emplace(m_keymap.get(), m_layout);
     // Keys bound on the old layout type something else now; the ones held go up as bound.
     std::erase_if(m_characterKeys,
                   [this](const CharacterKey& key) { return !held(key.stroke.key); });
-    qCDebug(wayland::lcWayland, "keymap of the seat, %u bytes, layout \"%s\"", size,
-            xkb_keymap_layout_get_name(m_keymap.get(), 0));
+    qCDebug(wayland::lcWayland, "typing with layout %u, \"%s\"", m_layout,
+            xkb_keymap_layout_get_name(m_keymap.get(), m_layout));
+}
+
+const wayland::KdeLayoutKeys& KdeKeyboard::keys() {
+    if (m_layoutWatch.layout() != m_layout)
+        readKeys();
+    return *m_keys;
 }
 
 QString KdeKeyboard::cannotTypeMessage(char32_t ch) {
@@ -115,9 +127,10 @@ QString KdeKeyboard::cannotTypeMessage(char32_t ch) {
 
 std::uint16_t KdeKeyboard::keyForCharacter(char32_t ch) {
     m_connection.dispatchArrived(); // a new layout, should the user have changed it
-    if (const std::optional<wayland::KeyStroke> stroke = m_keys->strokeFor(ch)) {
+    const wayland::KdeLayoutKeys& layoutKeys = keys();
+    if (const std::optional<wayland::KeyStroke> stroke = layoutKeys.strokeFor(ch)) {
         const bool shiftOnly = stroke->modifiers.size() == (stroke->shift ? 1u : 0u);
-        if (const std::uint8_t virtualKey = m_keys->virtualKeyOf(stroke->key);
+        if (const std::uint8_t virtualKey = layoutKeys.virtualKeyOf(stroke->key);
             shiftOnly && virtualKey)
             return static_cast<std::uint16_t>((stroke->shift ? kShift : 0) | virtualKey);
         return characterKeyFor(ch, *stroke);
@@ -178,7 +191,7 @@ void KdeKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::uint3
                 release(*modifier);
             key->pressedModifiers.clear();
         }
-    } else if (const unsigned code = m_keys->keyOf(virtualKey)) {
+    } else if (const unsigned code = keys().keyOf(virtualKey)) {
         up ? release(code) : press(code);
     } else {
         return; // a key the layout does not have is not pressed
@@ -202,12 +215,12 @@ bool KdeKeyboard::held(unsigned key) const {
 }
 
 std::uint32_t KdeKeyboard::scanCodeOf(std::uint8_t virtualKey) {
-    return m_keys->keyOf(virtualKey);
+    return keys().keyOf(virtualKey);
 }
 
 bool KdeKeyboard::isKeyDown(std::uint8_t virtualKey) {
     return wayland::isVirtualKeyDown(virtualKey, [this](std::uint8_t key) {
-        const unsigned code = m_keys->keyOf(key);
+        const unsigned code = keys().keyOf(key);
         return code != 0 && held(code);
     });
 }
@@ -217,7 +230,7 @@ bool KdeKeyboard::anyKeyDown() {
 }
 
 QString KdeKeyboard::keyName(std::uint8_t virtualKey) {
-    return keyCapText(m_keys->keysymOf(virtualKey));
+    return keyCapText(keys().keysymOf(virtualKey));
 }
 
 } // namespace quillet::platform

@@ -2,6 +2,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/wayland/KdeLayoutKeys.h"
+#include "platform/wayland/KdeLayoutWatch.h"
 
 #include <QString>
 
@@ -23,7 +24,8 @@ class WaylandConnection;
 // takes key codes only and types them with the keyboard layout the user chose, so a
 // character is typed with the keys that type it on that layout (see
 // wayland::KdeLayoutKeys), which this program learns as every client does: from the
-// keymap the compositor sends to the seat's keyboards.
+// keymap the compositor sends to the seat's keyboards, with the layout of that keymap that
+// KWin tells is the current one (see KdeLayoutWatch).
 //
 // A character the logic cannot press with a virtual key and Shift (one on an AltGr level,
 // or on a key no virtual key stands for) gets a spare virtual key that presses its key
@@ -50,6 +52,11 @@ public:
 
     // The message for a character that no key of the layout types.
     static QString cannotTypeMessage(char32_t ch);
+    // The layout of the keymap it types with: the user's current one.
+    unsigned layout() {
+        keys();
+        return m_layout;
+    }
 
 private:
     struct KeymapEvents;
@@ -63,6 +70,10 @@ private:
     };
 
     void keymapArrived(int fd, std::uint32_t size);
+    // Reads the keys of the current layout of the keymap anew.
+    void readKeys();
+    // The keys of the user's current layout, read anew when it has changed.
+    const wayland::KdeLayoutKeys& keys();
     std::uint8_t characterKeyFor(char32_t ch, const wayland::KeyStroke& stroke);
     CharacterKey* characterKey(std::uint8_t virtualKey);
     void press(unsigned key);
@@ -75,6 +86,8 @@ private:
     std::unique_ptr<xkb_context, void (*)(xkb_context*)> m_context;
     std::unique_ptr<xkb_keymap, void (*)(xkb_keymap*)> m_keymap;
     std::optional<wayland::KdeLayoutKeys> m_keys;
+    KdeLayoutWatch m_layoutWatch;
+    unsigned m_layout = 0; // the layout m_keys holds
     std::vector<CharacterKey> m_characterKeys;
     std::uint64_t m_uses = 0;
     std::vector<unsigned> m_held; // evdev codes, in the order they went down
