@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,21 +64,7 @@ void KdeKeyboardTest::cleanupTestCase() {
 }
 
 QByteArray KdeKeyboardTest::receive(qsizetype expectedBytes) {
-    QByteArray received;
-    QDeadlineTimer quiet(5000);
-    while (!quiet.hasExpired()) {
-        const QByteArray now = m_witness->received().mid(m_seen);
-        if (now.size() != received.size())
-            quiet.setRemainingTime(5000);
-        received = now;
-        if (received.size() >= expectedBytes)
-            break;
-        QTest::qWait(10);
-    }
-    QTest::qWait(100);
-    received = m_witness->received().mid(m_seen);
-    m_seen += received.size();
-    return received;
+    return testing::receiveMore([this] { return m_witness->received(); }, m_seen, expectedBytes);
 }
 
 // The session's layout is US with AltGr (scripts/with-kwin): é is AltGr+e, É AltGr+Shift+e,

@@ -1,13 +1,10 @@
-#include "catalogue/MacroCatalogue.h"
-#include "platform/fake/FakeDialogs.h"
 #include "platform/wayland/KdeDesktop.h"
 #include "runtime/ScriptFixture.h"
-#include "runtime/WindowTriggerPoll.h"
+#include "runtime/TriggerRuns.h"
 #include "runtime/WindowWaitScenario.h"
 #include "support/KdeTestDesk.h"
 #include "support/WindowLists.h"
 
-#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,22 +180,8 @@ void KdeWindowSystemTest::followsAndGivesTheFocus() {
 // Windows that appear, change their title to the trigger's, close and appear again: the
 // macro runs once for each window.
 void KdeWindowSystemTest::triggersFireOncePerWindow() {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("macros.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Main]\nEntries=1\n[Macro1]\nName=m1\nTrigger=trigger me\n");
-    file.close();
-    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
-    platform::FakeDialogs dialogs;
-    QList<WindowId> runs;
-    runtime::WindowTriggerPoll poll(catalogue, *m_windows, dialogs, [&](int n) {
-        QCOMPARE(n, 1);
-        runs.append(catalogue.readRecord(1, QStringLiteral("FoundHandle"), {})
-                        .split(u',')
-                        .last()
-                        .toULongLong());
-    });
-    poll.start();
+    testing::TriggerRuns triggers(*m_windows);
+    QList<WindowId>& runs = triggers.runs;
 
     auto first = std::make_unique<WestonTerminal>(QStringLiteral("Trigger Me"));
     QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, 10000);
@@ -229,7 +212,7 @@ void KdeWindowSystemTest::triggersFireOncePerWindow() {
     QTest::qWait(1000); // ticks go on; none runs the macro again
     QCOMPARE(runs.size(), 3);
     QCOMPARE(QSet<WindowId>(runs.begin(), runs.end()).size(), 3);
-    QVERIFY(dialogs.errors.isEmpty());
+    QVERIFY(triggers.dialogs.errors.isEmpty());
 }
 
 // <<FOCUS: makes the window active and the keys that follow go to it, typed by KWin.

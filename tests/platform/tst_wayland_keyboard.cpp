@@ -4,7 +4,6 @@
 #include "support/TypedText.h"
 #include "support/WaylandTestDesk.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,21 +73,7 @@ void WaylandKeyboardTest::cleanupTestCase() {
 }
 
 QByteArray WaylandKeyboardTest::receive(qsizetype expectedBytes) {
-    QByteArray received;
-    QDeadlineTimer quiet(5000);
-    while (!quiet.hasExpired()) {
-        const QByteArray now = m_foot->received().mid(m_seen);
-        if (now.size() != received.size())
-            quiet.setRemainingTime(5000);
-        received = now;
-        if (received.size() >= expectedBytes)
-            break;
-        QTest::qWait(10);
-    }
-    QTest::qWait(100);
-    received = m_foot->received().mid(m_seen);
-    m_seen += received.size();
-    return received;
+    return testing::receiveMore([this] { return m_foot->received(); }, m_seen, expectedBytes);
 }
 
 QByteArray WaylandKeyboardTest::typeAndReceive(const QString& text, bool perCharacter,

@@ -2,6 +2,9 @@
 
 #include "keys/SendKey.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
+
 #include <algorithm>
 
 namespace quillet::testing {
@@ -26,6 +29,25 @@ QString mixedText(int length, bool emoji) {
             text += faces.mid(2 * (pick % 2), 2);
     }
     return text;
+}
+
+QByteArray receiveMore(const std::function<QByteArray()>& received, qsizetype& seen,
+                       qsizetype expectedBytes) {
+    QByteArray more;
+    QDeadlineTimer quiet(5000);
+    while (!quiet.hasExpired()) {
+        const QByteArray now = received().mid(seen);
+        if (now.size() != more.size())
+            quiet.setRemainingTime(5000);
+        more = now;
+        if (more.size() >= expectedBytes)
+            break;
+        QTest::qWait(10);
+    }
+    QTest::qWait(100);
+    more = received().mid(seen);
+    seen += more.size();
+    return more;
 }
 
 QString firstDifference(const QByteArray& received, const QByteArray& expected) {
