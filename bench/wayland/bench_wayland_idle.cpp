@@ -1,14 +1,17 @@
 // Prints the processor time that the window triggers cost on a Wayland desktop while
-// nothing happens: the Wayland window system of the program and its trigger poll over a
+// nothing happens: the window system of the program (KWin's when the session is KDE
+// Plasma's, else the wlroots one) and its trigger poll over a
 // catalogue of RECORDS macros (default 10000), 100 of them with triggers "Idle window 1"
 // to "Idle window 100", at the default interval of 250 ms. The windows are the desktop's:
-// bench/wayland_idle_cost.sh opens 50 foot terminals, 25 of them with trigger titles,
-// whose macros run (as nothing) at the first ticks and are then already handled.
+// bench/wayland_idle_cost.sh opens 50 foot terminals in sway (bench/kde_idle_cost.sh 50
+// weston-terminals in KWin), 25 of them with trigger titles, whose macros run (as
+// nothing) at the first ticks and are then already handled.
 // The figure is this process's user + system time over DURATION seconds (default 60) as
 // a percentage of one core, measured once SETTLE seconds (default 5) have passed.
 
 #include "catalogue/MacroCatalogue.h"
 #include "platform/fake/FakeDialogs.h"
+#include "platform/wayland/KdeDesktop.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 #include "runtime/WindowTriggerPoll.h"
@@ -20,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 
 using namespace quillet;
@@ -66,12 +70,19 @@ int main(int argc, char** argv) {
     file.close();
 
     QString error;
-    auto connection = platform::WaylandConnection::open(&error);
+    const bool kde = platform::KdeDesktop::reachable(nullptr);
+    auto connection = kde ? platform::WaylandConnection::connect(&error)
+                          : platform::WaylandConnection::open(&error);
     if (!connection) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    platform::WaylandWindowSystem windows(*connection);
+    std::unique_ptr<platform::WindowSystem> system;
+    if (kde)
+        system = std::make_unique<platform::KdeWindowSystem>(*connection);
+    else
+        system = std::make_unique<platform::WaylandWindowSystem>(*connection);
+    platform::WindowSystem& windows = *system;
     catalogue::MacroCatalogue catalogue(dir.path() + u'/');
     platform::FakeDialogs dialogs;
     int runs = 0;
