@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +70,7 @@ private slots:
     void pressThroughKwinReportsIt();
     void combinationHeldElsewhereIsRefused();
     void everythingIsGivenBack();
+    void actionsOfAKilledProcessAreGivenBack();
 
 private:
     std::unique_ptr<platform::KdeDesktop> m_desktop;
@@ -188,6 +190,40 @@ void KdeHotKeysTest::everythingIsGivenBack() {
     QCOMPARE(ourActions(), 0);
     ForeignAction other(KdeHotKeys::keyCode(ModAlt, 0x70));
     QVERIFY(other.holds);
+}
+
+// A process of ours that was killed left its action behind, holding the combination: the
+// next one gives it back, and leaves those of processes still running alone.
+void KdeHotKeysTest::actionsOfAKilledProcessAreGivenBack() {
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const auto leftover = [](qint64 pid) {
+        return QStringList{QStringLiteral("quillet"),
+                           QStringLiteral("hot key 1 of process %1").arg(pid),
+                           QStringLiteral("Quillet"), QStringLiteral("left over")};
+    };
+    const QStringList dead = leftover(endedPid);
+    QProcess running;
+    running.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    QVERIFY(running.waitForStarted());
+    const QStringList living = leftover(running.processId());
+    const int deadCode = KdeHotKeys::keyCode(ModControl | ModShift, 'L');
+    const int livingCode = KdeHotKeys::keyCode(ModControl | ModShift, 'M');
+    for (const auto& [action, code] : {std::pair{dead, deadCode}, std::pair{living, livingCode}}) {
+        globalAccel(QStringLiteral("doRegister"), {action});
+        globalAccel(QStringLiteral("setShortcut"),
+                    {action, QVariant::fromValue(QList<int>{code}), 6u});
+    }
+
+    KdeHotKeys next;
+    QVERIFY(next.registerHotKey(next.acquireId(), ModControl | ModShift, 'L'));
+    QVERIFY(!next.registerHotKey(next.acquireId(), ModControl | ModShift, 'M'));
+    globalAccel(QStringLiteral("unRegister"), {living});
+    running.kill();
+    running.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(KdeHotKeysTest)

@@ -3,12 +3,16 @@
 #include "platform/wayland/WaylandLog.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <utility>
 
 namespace quillet::platform {
@@ -72,6 +76,27 @@ KdeHotKeys::KdeHotKeys(QObject* parent) : HotKeys(parent) {
     QDBusConnection::sessionBus().connect(kService, kComponentPath, kComponentInterface,
                                           QStringLiteral("globalShortcutPressed"), this,
                                           SLOT(shortcutPressed(QString, QString, qlonglong)));
+    giveBackLeftovers();
+}
+
+void KdeHotKeys::giveBackLeftovers() {
+    const QDBusMessage reply =
+        call(QStringLiteral("allActionsForComponent"), {QStringList{kComponent}});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return; // no action of ours is known
+    QList<QStringList> actions;
+    reply.arguments().first().value<QDBusArgument>() >> actions;
+    static const QRegularExpression ours(QStringLiteral("^hot key \\d+ of process (\\d+)$"));
+    for (const QStringList& action : actions) {
+        const QRegularExpressionMatch match = ours.match(action.value(1));
+        // A process that ended without giving its actions back (it was killed) still
+        // holds their combinations in the service.
+        if (match.hasMatch() && ::kill(match.captured(1).toInt(), 0) != 0 && errno == ESRCH) {
+            qCDebug(wayland::lcWayland, "hot key \"%s\" of an ended process given back",
+                    qPrintable(action.value(1)));
+            call(QStringLiteral("unRegister"), {action});
+        }
+    }
 }
 
 KdeHotKeys::~KdeHotKeys() {

@@ -17,7 +17,8 @@ namespace quillet::platform {
 // globalShortcutPressed signal. A combination another action holds (of another program,
 // or of another process of ours) is refused: the service sets no shortcut then. Every
 // action is given back (unregistered) when its registration ends and at exit, so none is
-// left in the user's shortcut settings.
+// left in the user's shortcut settings; those of a process that was killed are given back
+// by the next one that starts.
 class KdeHotKeys : public HotKeys {
     Q_OBJECT
 public:
@@ -40,6 +41,8 @@ private slots:
 
 private:
     QStringList actionId(int id) const;
+    // Unregisters the actions of processes of ours that have ended without doing so.
+    void giveBackLeftovers();
     void giveBack(int id);
 
     int m_nextId = 1;
