@@ -109,8 +109,10 @@ private slots:
                      "quillet: KWin does not offer org_kde_kwin_fake_input, "
                      "org_kde_plasma_window_management to Quillet: macros cannot type;")),
                  qPrintable(said));
-        QVERIFY2(said.contains(QStringLiteral("log in again; this quillet (%1)").arg(copy)),
-                 qPrintable(said));
+        QVERIFY2(
+            said.contains(QStringLiteral("log in again should KWin still refuse; this quillet (%1)")
+                              .arg(copy)),
+            qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("Quillet runs on KDE Plasma on Wayland or ")),
                  qPrintable(said));
     }

@@ -51,8 +51,8 @@ QString KdeDesktop::missingProtocols(const QStringList& offered) {
     return QStringLiteral(
                "KWin does not offer %1 to Quillet: %2. KWin offers them only to programs whose "
                "installed desktop entry lists them in X-KDE-Wayland-Interfaces and names the "
-               "program's full path in Exec, and reads the entries when the session starts. "
-               "Install Quillet (its quillet.desktop carries the line) and log in again; this "
+               "program's full path in Exec. Install Quillet (its quillet.desktop carries the "
+               "line) and start it again, or log in again should KWin still refuse; this "
                "quillet (%3) is not the one an entry names.")
         .arg(protocols.join(QStringLiteral(", ")), lost.join(QStringLiteral("; ")),
              executablePath());

@@ -19,7 +19,7 @@ class HotKeys;
 // Every service of a KDE Plasma Wayland session: typing through KWin's fake input device,
 // the windows through its window management. KWin offers both only to programs whose
 // installed desktop entry asks for them (X-KDE-Wayland-Interfaces) and whose executable
-// is the entry's Exec; it reads the entries as it starts. The windows and the keyboard
+// is the entry's Exec, looked up when the program connects. The windows and the keyboard
 // share one connection, read from the Qt event loop. System-wide shortcuts are actions
 // of KDE's global shortcut service; the journal is not available.
 class KdeDesktop : public Desktop {
