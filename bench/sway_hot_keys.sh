@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Presses a hot key bound through sway's IPC 20 times with wtype and prints the median
-# time to the pressed signal (see bench/wayland/bench_sway_hot_keys.cpp).
-# Usage: bench/sway_hot_keys.sh   (builds the bench and starts its own sway)
+# Presses a macro's hot key 20 times through a virtual keyboard kept for the whole run and
+# prints the time to its first character in foot, beside the same character typed directly
+# (see bench/wayland/bench_sway_hot_keys.cpp).
+# Usage: bench/sway_hot_keys.sh   (builds the bench and the program, starts its own sway)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build --target bench_sway_hot_keys >/dev/null

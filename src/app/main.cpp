@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
+#include "app/DesktopChoice.h"
 #include "app/HelpPages.h"
 #include "app/ProductInfo.h"
 #include "app/widgets/MessageBoxes.h"
 #include "app/widgets/QuilletApp.h"
 #include "app/widgets/QuilletApplication.h"
+#include "app/widgets/TrayHostWatch.h"
 #include "catalogue/MacroCatalogue.h"
 #include "platform/FileAccess.h"
 #include "platform/wayland/KdeDesktop.h"
@@ -16,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
-#include <utility>
 
 using namespace quillet;
 
@@ -35,7 +35,13 @@ struct BackEnd {
     // display; why tells the user what is missing.
     bool (*reachable)(QString* why);
     std::unique_ptr<platform::Desktop> (*open)(QString* error);
+    // What it means for the user when this desktop serves in place of their own session.
+    const char* asFallback;
 };
+
+const char* const kAsWaylandProgram =
+    "Quillet runs as a Wayland program instead: its macros type only into Wayland programs, "
+    "its window triggers see only their windows, and it cannot record.";
 
 // A Wayland session usually offers Xwayland too, which would serve only X programs: the
 // Wayland back ends come first.
@@ -43,53 +49,55 @@ const BackEnd backEnds[] = {
     {"KDE Plasma on Wayland", "wayland", "WAYLAND_DISPLAY", &platform::KdeDesktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::KdeDesktop::open(error);
-     }},
+     },
+     kAsWaylandProgram},
     {"a Wayland desktop built on wlroots", "wayland", "WAYLAND_DISPLAY",
      &platform::WaylandDesktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::WaylandDesktop::open(error);
-     }},
+     },
+     kAsWaylandProgram},
     {"an X11 desktop", "xcb", "DISPLAY", &platform::X11Desktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::X11Desktop::open({}, error);
-     }},
+     },
+     "Quillet runs as an X11 program (through Xwayland) instead, and reaches only X11 "
+     "programs: its macros type only into them, its window triggers, <<LOOKFOR:>> and "
+     "<<FOCUS:>> see only their windows, its hot keys work only while one of them has the "
+     "focus, and a recording takes in only what you do in them."},
 };
 
-// The first back end that can run here; nullptr, with the user told why, when none can.
-const BackEnd* reachableBackEnd() {
-    QStringList reasons;
-    QStringList desktops;
-    // Why sessions of the user's own cannot be used, by the variable that names them.
-    QList<std::pair<const char*, QString>> sessionsLeft;
-    for (const BackEnd& backEnd : backEnds) {
-        QString why;
-        if (backEnd.reachable(&why)) {
-            // Back ends of the same session that did not fit it are no news.
-            sessionsLeft.removeIf([&backEnd](const auto& left) {
-                return std::string_view(left.first) == backEnd.sessionVariable;
-            });
-            for (const auto& left : sessionsLeft)
-                std::fprintf(stderr, "quillet: %s\n", qPrintable(left.second));
-            if (!sessionsLeft.isEmpty())
-                std::fprintf(stderr,
-                             "quillet: Quillet runs as on %s instead, and reaches only "
-                             "the programs of that display.\n",
-                             backEnd.desktop);
-            return &backEnd;
-        }
-        desktops.append(QString::fromLatin1(backEnd.desktop));
-        // Back ends of one session that cannot be reached say so in the same words, once.
-        if (reasons.contains(why))
-            continue;
-        reasons.append(why);
+app::DesktopChoice chooseBackEnd() {
+    QList<app::DesktopCandidate> candidates;
+    for (const BackEnd& backEnd : backEnds)
+        candidates.append({QString::fromLatin1(backEnd.desktop),
+                           QString::fromLatin1(backEnd.sessionVariable),
+                           !qEnvironmentVariableIsEmpty(backEnd.sessionVariable), backEnd.reachable,
+                           QString::fromUtf8(backEnd.asFallback)});
+    return app::chooseDesktop(candidates);
+}
+
+// The Qt platforms of the user's own sessions, in the order of the back ends.
+QStringList sessionPlatforms() {
+    QStringList platforms;
+    for (const BackEnd& backEnd : backEnds)
         if (!qEnvironmentVariableIsEmpty(backEnd.sessionVariable))
-            sessionsLeft.append({backEnd.sessionVariable, why});
-    }
-    for (const QString& why : reasons)
-        std::fprintf(stderr, "quillet: %s\n", qPrintable(why));
-    std::fprintf(stderr, "Quillet runs on %s; start it from one.\n",
-                 qPrintable(desktops.join(QStringLiteral(" or "))));
-    return nullptr;
+            platforms.append(QString::fromLatin1(backEnd.qtPlatform));
+    return platforms;
+}
+
+// Nothing can run here, but the user's session may still show why: Qt starts on it just
+// for the box. Qt ends the process when it reaches none of the platforms it is given, so
+// the invisible one comes last, and no box waits there for an answer nobody can give.
+int refuseToStart(int& argc, char** argv, const QString& notice) {
+    const QStringList platforms = sessionPlatforms();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM",
+                (platforms.join(u';') + QStringLiteral(";offscreen")).toLocal8Bit());
+    app::QuilletApplication application(argc, argv);
+    if (platforms.contains(QGuiApplication::platformName()))
+        app::MessageBoxes().showError(notice);
+    return 1;
 }
 
 } // namespace
@@ -109,9 +117,12 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const BackEnd* backEnd = reachableBackEnd();
-    if (!backEnd)
-        return 1;
+    const app::DesktopChoice choice = chooseBackEnd();
+    for (const QString& line : choice.errorLines)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    if (choice.chosen < 0)
+        return choice.notice.isEmpty() ? 1 : refuseToStart(argc, argv, choice.notice);
+    const BackEnd* backEnd = &backEnds[choice.chosen];
     // The hot keys, the synthesized keys and the window search all work on the desktop's
     // display, so the windows must be on that display too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -150,9 +161,23 @@ int main(int argc, char** argv) {
         desktop.reset();
         std::_Exit(EXIT_SUCCESS);
     };
+    // Qt looks for a StatusNotifierItem host once; whether the icon can be seen follows the
+    // host from then on.
+    app::TrayHostWatch trayHost;
+    hooks.statusNotifierTray = trayHost.present() && hooks.trayAvailable();
+    if (hooks.statusNotifierTray)
+        hooks.trayAvailable = [&trayHost] { return trayHost.present(); };
     app::QuilletApp quillet(
         desktop->platform(dialogs), folder,
         app::HelpPages::besideExecutable(QCoreApplication::applicationDirPath()), hooks);
+    if (hooks.statusNotifierTray)
+        QObject::connect(&trayHost, &app::TrayHostWatch::presentChanged, &trayHost,
+                         [&quillet](bool present) { quillet.trayHostChanged(present); });
     quillet.start(QCoreApplication::arguments().mid(1));
+    // The user's own session lacks what the program needs: said once, without stopping
+    // anything. A start that runs macros from its command line says it on stderr alone,
+    // since a box would take the keys those macros type.
+    if (!choice.notice.isEmpty() && arguments.isEmpty())
+        dialogs.showNotice(choice.notice);
     return QCoreApplication::exec();
 }

@@ -27,4 +27,11 @@ QString noProgramText() {
                           "search for files by selecting 'Browse'.");
 }
 
+QString recordingNeedsX11Text() {
+    return QStringLiteral("Recording needs an X11 session: on Wayland no program can see the "
+                          "keys and mouse actions you give to other programs.  Log in to an X11 "
+                          "session to record this macro, or make an advanced macro, whose "
+                          "keystrokes you type in.");
+}
+
 } // namespace quillet::authoring

@@ -12,5 +12,7 @@ QString noProgramText();
 // that re-recording writes: that name would have two owners.
 QString scratchNameText();
 bool isScratchName(const QString& name);
+// Refuses a recording on a desktop whose programs cannot see each other's input.
+QString recordingNeedsX11Text();
 
 } // namespace quillet::authoring

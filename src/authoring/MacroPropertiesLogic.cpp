@@ -9,6 +9,7 @@
 #include "keys/HotKeySlot.h"
 #include "platform/Dialogs.h"
 #include "platform/JournalControl.h"
+#include "platform/Platform.h"
 #include "platform/RuntimeError.h"
 #include "runtime/RuntimeFlags.h"
 
@@ -67,12 +68,12 @@ private:
 };
 
 MacroPropertiesLogic::MacroPropertiesLogic(catalogue::MacroCatalogue& catalogue,
-                                           platform::JournalControl& journal,
-                                           runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
-                                           ScriptEditor& scriptEditor,
+                                           const platform::Platform& platform,
+                                           runtime::RuntimeFlags& flags, ScriptEditor& scriptEditor,
                                            keys::HotKeySlot& stopRecordKey,
                                            const common::ProgramActions& actions)
-    : m_catalogue(catalogue), m_journal(journal), m_flags(flags), m_dialogs(dialogs),
+    : m_catalogue(catalogue), m_journal(platform.journal), m_flags(flags),
+      m_dialogs(platform.dialogs), m_recordsInput(platform.recordsInput),
       m_scriptEditor(scriptEditor), m_stopRecordKey(stopRecordKey), m_actions(actions) {
     connect(&m_stopRecordKey, &keys::HotKeySlot::hotKeyPressed, this,
             &MacroPropertiesLogic::stopKeyPressed);
@@ -301,6 +302,11 @@ void MacroPropertiesLogic::setButtons(const PropertiesButtons& buttons) {
 void MacroPropertiesLogic::cmdRecordClick() {
     if (!m_open || m_recording || !isJournalKind(m_kind))
         return;
+    // Refused before anything changes: the macro keeps its journal, no window hides.
+    if (!m_recordsInput) {
+        m_dialogs.showError(recordingNeedsX11Text());
+        return;
+    }
     m_reRecorded = true;
     m_recording = true;
     setButtons({false, true, false, false, false});

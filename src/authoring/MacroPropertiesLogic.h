@@ -19,6 +19,7 @@ class HotKeySlot;
 namespace quillet::platform {
 class Dialogs;
 class JournalControl;
+struct Platform;
 } // namespace quillet::platform
 namespace quillet::runtime {
 struct RuntimeFlags;
@@ -64,12 +65,13 @@ public:
     // Where the focus goes after OK.
     enum class After { Closed, FocusName, FocusBrowse, StayOpen };
 
-    // stopRecordKey is the Shift+Ctrl+F12 slot; this dialog enables it while it is open and
-    // ends its own recordings when it is pressed.
-    MacroPropertiesLogic(catalogue::MacroCatalogue& catalogue, platform::JournalControl& journal,
-                         runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
-                         ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
-                         const common::ProgramActions& actions);
+    // Records and plays through the platform's journal; where the platform cannot record,
+    // Start Recording says so and the macro keeps its journal. stopRecordKey is the
+    // Shift+Ctrl+F12 slot; this dialog enables it while it is open and ends its own
+    // recordings when it is pressed.
+    MacroPropertiesLogic(catalogue::MacroCatalogue& catalogue, const platform::Platform& platform,
+                         runtime::RuntimeFlags& flags, ScriptEditor& scriptEditor,
+                         keys::HotKeySlot& stopRecordKey, const common::ProgramActions& actions);
 
     // Opens the dialog for record n: returns the fields to show. kind() tells which
     // kind-specific controls to show.
@@ -138,6 +140,7 @@ private:
     platform::JournalControl& m_journal;
     runtime::RuntimeFlags& m_flags;
     platform::Dialogs& m_dialogs;
+    bool m_recordsInput;
     ScriptEditor& m_scriptEditor;
     keys::HotKeySlot& m_stopRecordKey;
     const common::ProgramActions& m_actions;

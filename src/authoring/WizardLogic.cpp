@@ -22,7 +22,7 @@ WizardLogic::WizardLogic(catalogue::MacroCatalogue& catalogue, runtime::RuntimeF
                          HintPresenter& hints, const common::ProgramActions& actions)
     : m_catalogue(catalogue), m_flags(flags), m_platform(platform), m_actions(actions),
       m_recording(
-          platform.journal, platform.hotKeys, flags, finish, hints, actions,
+          platform, flags, finish, hints, actions,
           {.recordPath =
                [this] { return m_catalogue.macroFilePath(m_fields.name, QStringLiteral(".dat")); },
            .enableNext =

@@ -1,7 +1,9 @@
 #include "authoring/WizardRecording.h"
 
+#include "authoring/AuthoringMessages.h"
 #include "authoring/HintPresenter.h"
 #include "common/CallIfSet.h"
+#include "platform/Dialogs.h"
 #include "platform/JournalControl.h"
 #include "runtime/RuntimeFlags.h"
 
@@ -9,12 +11,12 @@ namespace quillet::authoring {
 
 using common::callIfSet;
 
-WizardRecording::WizardRecording(platform::JournalControl& journal, platform::HotKeys& hotKeys,
-                                 runtime::RuntimeFlags& flags, runtime::FinishReport& finish,
-                                 HintPresenter& hints, const common::ProgramActions& actions,
-                                 Hooks hooks)
-    : m_journal(journal), m_flags(flags), m_finish(finish), m_hints(hints), m_actions(actions),
-      m_hooks(std::move(hooks)), m_hkStopRecord(hotKeys) {
+WizardRecording::WizardRecording(const platform::Platform& platform, runtime::RuntimeFlags& flags,
+                                 runtime::FinishReport& finish, HintPresenter& hints,
+                                 const common::ProgramActions& actions, Hooks hooks)
+    : m_journal(platform.journal), m_dialogs(platform.dialogs),
+      m_recordsInput(platform.recordsInput), m_flags(flags), m_finish(finish), m_hints(hints),
+      m_actions(actions), m_hooks(std::move(hooks)), m_hkStopRecord(platform.hotKeys) {
     m_hkStopRecord.setObjectName(QStringLiteral("hkStopRecord"));
     // Registered only while an authoring window is shown.
     m_hkStopRecord.setEnabled(false);
@@ -36,6 +38,14 @@ void WizardRecording::stopOnClose() {
         cmdStopKeysClick();
     else if (m_active == Active::Mouse)
         cmdStopMouseClick();
+}
+
+// Asked before the hint that promises a recording and before any window hides.
+bool WizardRecording::recordingAvailable() {
+    if (m_recordsInput)
+        return true;
+    m_dialogs.showError(recordingNeedsX11Text());
+    return false;
 }
 
 void WizardRecording::startRecording(bool keysOnly) {
@@ -71,6 +81,8 @@ void WizardRecording::setStoppedButtons(Active page) {
 }
 
 void WizardRecording::cmdStartKeysClick() {
+    if (!recordingAvailable())
+        return;
     m_hints.showHint(QStringLiteral(
         "When you close this box, Quillet will start to record all of the keys that you press.  "
         "You do not need to use the space at the bottom to record your keystrokes - it is only "
@@ -99,6 +111,8 @@ void WizardRecording::cmdPlayKeysClick() {
 }
 
 void WizardRecording::cmdRecordMouseClick() {
+    if (!recordingAvailable())
+        return;
     m_hints.showHint(QStringLiteral(
         "When you close this box, Quillet will disappear and start recording all of your "
         "keyboard and mouse actions.  To end recording type Shift+Ctrl+F12."));

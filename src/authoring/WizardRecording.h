@@ -2,16 +2,13 @@
 
 #include "common/ProgramActions.h"
 #include "keys/HotKeySlot.h"
+#include "platform/Platform.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-namespace quillet::platform {
-class HotKeys;
-class JournalControl;
-} // namespace quillet::platform
 namespace quillet::runtime {
 class FinishReport;
 struct RuntimeFlags;
@@ -53,9 +50,11 @@ public:
         std::function<bool()> wizardOpen;
     };
 
-    WizardRecording(platform::JournalControl& journal, platform::HotKeys& hotKeys,
-                    runtime::RuntimeFlags& flags, runtime::FinishReport& finish,
-                    HintPresenter& hints, const common::ProgramActions& actions, Hooks hooks);
+    // Records through the platform's journal; where the platform cannot record, the two
+    // Start Recording buttons say so and start nothing.
+    WizardRecording(const platform::Platform& platform, runtime::RuntimeFlags& flags,
+                    runtime::FinishReport& finish, HintPresenter& hints,
+                    const common::ProgramActions& actions, Hooks hooks);
 
     const RecordingButtons& buttons() const { return m_buttons; }
     bool highSpeed() const { return m_highSpeed; }
@@ -92,6 +91,8 @@ signals:
 private:
     enum class Active { None, Keys, Mouse };
 
+    // False, with the user told why, where nothing can be recorded.
+    bool recordingAvailable();
     void startRecording(bool keysOnly);
     void stopRecording(std::uint16_t pressedWith);
     void playBack(bool highSpeed);
@@ -99,6 +100,8 @@ private:
     void setStoppedButtons(Active page);
 
     platform::JournalControl& m_journal;
+    platform::Dialogs& m_dialogs;
+    bool m_recordsInput;
     runtime::RuntimeFlags& m_flags;
     runtime::FinishReport& m_finish;
     HintPresenter& m_hints;

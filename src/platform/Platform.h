@@ -21,6 +21,9 @@ struct Platform {
     // Whether the program may place its own windows on the screen. Wayland leaves that to
     // the compositor: saved window positions then restore the size only.
     bool placesWindows = true;
+    // Whether the program can record the keys and mouse actions the user gives to other
+    // programs. Wayland shows a program only the input meant for its own windows.
+    bool recordsInput = true;
 };
 
 } // namespace quillet::platform

@@ -36,7 +36,8 @@ public:
     int terminated = 0;
     int endedAtOnce = 0;
     bool trayAvailable = true;
-    bool placesWindows = true; // false: as on Wayland
+    bool statusNotifierTray = false; // true: the tray of Wayland desktops and KDE
+    bool placesWindows = true;       // false: as on Wayland
     std::unique_ptr<app::QuilletApp> app;
 
     QString catalogueFile() const { return filePath(QStringLiteral("macros.ini")); }
@@ -60,6 +61,7 @@ public:
         hooks.terminate = [this] { ++terminated; };
         hooks.endAtOnce = [this] { ++endedAtOnce; };
         hooks.trayAvailable = [this] { return trayAvailable; };
+        hooks.statusNotifierTray = statusNotifierTray;
         app = std::make_unique<app::QuilletApp>(
             platform::Platform{fake.keyboard, fake.hotKeys, fake.windows, shell, fake.journal,
                                fake.dialogs, placesWindows},

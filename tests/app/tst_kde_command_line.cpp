@@ -94,17 +94,21 @@ private slots:
         hotKeys.releaseId(id);
     }
 
-    // A quillet that no desktop entry names gets neither protocol: it says so, names
-    // itself and what the user can do, and ends.
+    // A quillet that no desktop entry names gets neither protocol: it says why, naming
+    // itself and what the user can do, on standard error and in a box on the session, and
+    // runs nothing behind the box, not even the macro its command line names.
     void namesWhatIsMissingWithoutItsDesktopEntry() {
         QTemporaryDir elsewhere;
         const QString copy = elsewhere.filePath(QStringLiteral("quillet"));
         QVERIFY(QFile::copy(QStringLiteral(QUILLET_BINARY), copy));
         QProcess quillet;
         quillet.start(copy, {QStringLiteral("/OPEN:Typed"), QStringLiteral("/CLOSE")});
-        QVERIFY(quillet.waitForFinished(20000));
-        QCOMPARE(quillet.exitCode(), 1);
+        QVERIFY(quillet.waitForStarted());
+        const bool shown =
+            testing::waitUntilListed(m_desktop->windows(), QStringLiteral("Quillet"));
         const QString said = QString::fromLocal8Bit(quillet.readAllStandardError());
+        QVERIFY2(shown, qPrintable(said));
+        QCOMPARE(quillet.state(), QProcess::Running);
         QVERIFY2(said.contains(QStringLiteral(
                      "quillet: KWin does not offer org_kde_kwin_fake_input, "
                      "org_kde_plasma_window_management to Quillet: macros cannot type;")),
@@ -115,6 +119,8 @@ private slots:
             qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("Quillet runs on KDE Plasma on Wayland or ")),
                  qPrintable(said));
+        quillet.kill();
+        QVERIFY(quillet.waitForFinished(10000));
     }
 };
 

@@ -358,6 +358,58 @@ private slots:
         QCOMPARE(m_rig->read(QStringLiteral("Position"), QStringLiteral("Top")), "12");
     }
 
+    // An icon in the X11 tray opens the list window on a double click and shows its menu
+    // itself; a StatusNotifierItem host knows no double click but activates the item on a
+    // click, and some hosts ask the item to show its menu.
+    void iconActivation_data() {
+        QTest::addColumn<bool>("statusNotifier");
+        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<bool>("opensList");
+        QTest::addColumn<bool>("popsMenu");
+        QTest::newRow("X11 double click") << false << QSystemTrayIcon::DoubleClick << true << false;
+        QTest::newRow("X11 click") << false << QSystemTrayIcon::Trigger << false << false;
+        QTest::newRow("X11 menu") << false << QSystemTrayIcon::Context << false << false;
+        QTest::newRow("item click") << true << QSystemTrayIcon::Trigger << true << false;
+        QTest::newRow("item middle click")
+            << true << QSystemTrayIcon::MiddleClick << false << false;
+        QTest::newRow("item menu") << true << QSystemTrayIcon::Context << false << true;
+    }
+    void iconActivation() {
+        QFETCH(bool, statusNotifier);
+        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(bool, opensList);
+        QFETCH(bool, popsMenu);
+        m_rig->statusNotifierTray = statusNotifier;
+        startHidden();
+        emit m_rig->app->quillet().trayIcon().activated(reason);
+        QCOMPARE(m_rig->listWindow().isVisible(), opensList);
+        QCOMPARE(m_rig->trayMenu().isVisible(), popsMenu);
+    }
+
+    // Without the tray nothing would lead to a hidden list window: it shows when the tray's
+    // host has gone for a while, and stays when the host comes back. A host that is back
+    // at once was restarted (sway reloading its configuration): nothing shows.
+    void trayHostGoingAwayShowsTheList() {
+        startHidden();
+        QTimer& grace = m_rig->app->trayHostGrace();
+        m_rig->trayAvailable = false;
+        m_rig->app->trayHostChanged(false);
+        QVERIFY(grace.isActive());
+        m_rig->trayAvailable = true;
+        m_rig->app->trayHostChanged(true);
+        QVERIFY(!grace.isActive());
+        QVERIFY(!m_rig->listWindow().isVisible());
+
+        m_rig->trayAvailable = false;
+        m_rig->app->trayHostChanged(false);
+        QVERIFY(!m_rig->listWindow().isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->listWindow().isVisible(),
+                                 app::QuilletApp::TrayHostGraceMs * 3);
+        m_rig->trayAvailable = true;
+        m_rig->app->trayHostChanged(true);
+        QVERIFY(m_rig->listWindow().isVisible());
+    }
+
     // A position that cannot be written is reported; Exit still ends the program.
     void exitEndsEvenWhenThePositionCannotBeWritten() {
         startHidden();

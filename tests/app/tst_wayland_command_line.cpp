@@ -1,3 +1,5 @@
+#include "journal/JournalFormat.h"
+#include "journal/JournalNotation.h"
 #include "support/QuilletProcess.h"
 #include "support/WaylandTestDesk.h"
 
@@ -26,6 +28,15 @@ class WaylandCommandLineTest : public QObject {
         QCOMPARE(quillet->exitCode(), 0);
     }
 
+    // Runs the macro to its end with a foot witness focused, which receives expected.
+    void runIntoAWitness(const QString& name, const QByteArray& expected) {
+        testing::FootWitness witness(QStringLiteral("Command line witness"),
+                                     m_sandbox.filePath(name + QStringLiteral(".txt")));
+        QVERIFY(witness.waitUntilFocused());
+        runToItsEnd(name);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), expected, 10000);
+    }
+
 private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -46,11 +57,24 @@ private slots:
         QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
                                     "[Main]\nEntries=1\nFirstRun=0\n"
                                     "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"));
-        testing::FootWitness witness(QStringLiteral("Command line witness"),
-                                     m_sandbox.filePath(QStringLiteral("typed.txt")));
-        QVERIFY(witness.waitUntilFocused());
-        runToItsEnd(QStringLiteral("Typed"));
-        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
+        runIntoAWitness(QStringLiteral("Typed"), text);
+    }
+
+    // A keystroke macro recorded on X11: the process ends once the playback has finished.
+    void playsAKeystrokeMacroAndEnds() {
+        // Shift, o, k, 4 and 2 as X key codes of a US keyboard.
+        const journal::Journal keys{
+            1280, 1024, true,
+            testing::events(QStringLiteral("+50/20 +32/20 -32/20 -50/20 +45/20 -45/20 "
+                                           "+13/20 -13/20 +11/20 -11/20"))};
+        QString error;
+        QVERIFY2(journal::writeJournalFile(m_sandbox.macroFolder() + QStringLiteral("/Keys.dat"),
+                                           keys, &error),
+                 qPrintable(error));
+        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
+                                    "[Main]\nEntries=1\nFirstRun=0\n"
+                                    "[Macro1]\nName=Keys\nType=2\nFileName=Keys.dat\n"));
+        runIntoAWitness(QStringLiteral("Keys"), "Ok42");
     }
 
     void startsAProgramAndEnds() {

@@ -2,6 +2,8 @@
 
 #include "authoring/HintPresenter.h"
 #include "authoring/StepDialogs.h"
+#include "platform/Keyboard.h"
+#include "platform/fake/FakeHotKeys.h"
 #include "runtime/RuntimeFlags.h"
 
 #include <QList>
@@ -46,6 +48,11 @@ struct ScriptedStepDialogs : authoring::StepDialogs {
     // Runs as each dialog opens.
     std::function<void()> onOpen;
 };
+
+// Presses Shift+Ctrl+F12, the stop-recording key; false when nothing holds it.
+inline bool pressStopRecordKey(platform::FakeHotKeys& hotKeys) {
+    return hotKeys.press(platform::ModShift | platform::ModControl, platform::vk::F12);
+}
 
 struct RecordingFinishReport : runtime::FinishReport {
     void recordFinished(const QString& status) override { reports.append(status); }

@@ -155,9 +155,8 @@ private slots:
         m_actions.macroRenamed = [this](const QString& oldName, const QString& newName) {
             m_calls.append(QStringLiteral("renamed %1 to %2").arg(oldName, newName));
         };
-        m_window = std::make_unique<TfrmProperties>(
-            m_fixture->catalogue, m_fixture->fake.journal, m_flags, m_fixture->fake.dialogs,
-            m_fixture->fake.keyboard, *m_editor, *m_stopKey, m_actions);
+        m_window = std::make_unique<TfrmProperties>(m_fixture->catalogue, m_fixture->fake.view(),
+                                                    m_flags, *m_editor, *m_stopKey, m_actions);
         m_calls.clear();
     }
 

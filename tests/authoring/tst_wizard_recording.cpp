@@ -6,14 +6,6 @@
 using namespace quillet;
 using quillet::testing::WizardFixture;
 
-namespace {
-
-bool pressStopHotKey(WizardFixture& f) {
-    return f.fake.hotKeys.press(platform::ModShift | platform::ModControl, platform::vk::F12);
-}
-
-} // namespace
-
 class WizardRecordingTest : public QObject {
     Q_OBJECT
 private slots:
@@ -39,14 +31,14 @@ void WizardRecordingTest::stopHotKeyIsHeldOnlyWhileTheWizardIsShown() {
     QCOMPARE(held.first().virtualKey, platform::vk::F12);
     f.wizard.close();
     QVERIFY(f.fake.hotKeys.registrations().isEmpty());
-    QVERIFY(!pressStopHotKey(f));
+    QVERIFY(!testing::pressStopRecordKey(f.fake.hotKeys));
 }
 
 void WizardRecordingTest::stopHotKeyWithNothingRecordingIsIgnored() {
     WizardFixture f;
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Idle"));
-    QVERIFY(pressStopHotKey(f));
+    QVERIFY(testing::pressStopRecordKey(f.fake.hotKeys));
     QVERIFY(!f.enabled("cmdNext")); // no recording, no way on
     QVERIFY(f.fake.journal.calls.isEmpty());
     QCOMPARE(f.propertiesStops, 0);
@@ -57,7 +49,7 @@ void WizardRecordingTest::stopHotKeyEndsAKeystrokeRecording() {
     f.wizard.show();
     f.openRecordingPage("optCapture", QStringLiteral("Typed"));
     f.click("cmdStartKeys");
-    QVERIFY(pressStopHotKey(f));
+    QVERIFY(testing::pressStopRecordKey(f.fake.hotKeys));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StopRecording"));
     QVERIFY(f.enabled("cmdNext"));
     QVERIFY(f.enabled("cmdStartKeys") && !f.enabled("cmdStopKeys") && f.enabled("cmdPlayKeys"));
@@ -70,7 +62,7 @@ void WizardRecordingTest::stopHotKeyEndsThePropertiesRecordingWhenTheWizardIsClo
     f.wizard.logic().recording().setStopHotKeyEnabled(true);
     f.fake.journal.setRecordFileName(f.filePath(QStringLiteral("~temp.dat")));
     f.fake.journal.startRecording();
-    QVERIFY(pressStopHotKey(f));
+    QVERIFY(testing::pressStopRecordKey(f.fake.hotKeys));
     QCOMPARE(f.fake.journal.calls.last(), QStringLiteral("StopRecording"));
     QCOMPARE(f.propertiesStops, 1);
     QCOMPARE(f.listVisible, QList<bool>{true});
@@ -130,7 +122,7 @@ void WizardRecordingTest::modalShowingOutlastsTheHiddenRecording() {
         f.click("cmdRecordMouse");
         seen.append(f.wizard.isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
         QTimer::singleShot(0, [&] {
-            pressStopHotKey(f);
+            testing::pressStopRecordKey(f.fake.hotKeys);
             seen.append(f.page());
             f.fake.dialogs.answers = {true};
             f.click("cmdCancel");

@@ -37,4 +37,29 @@ inline std::vector<journal::JournalEvent> events(const QString& notation) {
     return list;
 }
 
+// The events in that notation, without their delays.
+inline QString notation(const std::vector<journal::JournalEvent>& list) {
+    using journal::InputKind;
+    QStringList tokens;
+    for (const journal::JournalEvent& event : list) {
+        switch (event.kind) {
+        case InputKind::KeyDown:
+        case InputKind::KeyUp:
+            tokens.append((event.kind == InputKind::KeyDown ? u'+' : u'-') +
+                          QString::number(event.code));
+            break;
+        case InputKind::ButtonDown:
+        case InputKind::ButtonUp:
+            tokens.append(QStringLiteral("b%1%2")
+                              .arg(QChar(event.kind == InputKind::ButtonDown ? u'+' : u'-'))
+                              .arg(event.code));
+            break;
+        case InputKind::Motion:
+            tokens.append(QStringLiteral("m%1,%2").arg(event.x).arg(event.y));
+            break;
+        }
+    }
+    return tokens.join(u' ');
+}
+
 } // namespace quillet::testing

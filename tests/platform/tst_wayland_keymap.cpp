@@ -65,6 +65,8 @@ private slots:
     void modifierKeysHoldTheirModifiers_data();
     void modifierKeysHoldTheirModifiers();
     void characterKeysAreApart();
+    void recordedKeycodesPressTheirUsKeys_data();
+    void recordedKeycodesPressTheirUsKeys();
     void boundKeysKeepTheirCharacters();
     void fullKeymapRebindsTheKeysUsedLongestAgo();
     void moreCharactersThanKeys();
@@ -232,12 +234,50 @@ void WaylandKeymapTest::characterKeysAreApart() {
     }
     QCOMPARE(int(characterKeycodes.size()), keymap.capacity());
     for (const unsigned keycode : characterKeycodes)
-        QVERIFY(!layoutKeycodes.contains(keycode));
+        QVERIFY(!layoutKeycodes.contains(keycode) && !WaylandKeymap::isLayoutKeycode(keycode));
+    for (const unsigned keycode : layoutKeycodes)
+        QVERIFY(WaylandKeymap::isLayoutKeycode(keycode));
     for (const std::uint8_t named :
          {0x08, 0x09, 0x0D, 0x10, 0x11, 0x12, 0x1B, 0x20, 0x21, 0x22, 0x23,
           0x24, 0x25, 0x26, 0x27, 0x28, 0x2C, 0x2D, 0x2E, 0x70, 0x71, 0x72,
           0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B})
         QVERIFY(!keymap.isCharacterKey(named) && keymap.keycodeOf(named) != 0);
+}
+
+// A recorded X key code presses the US key it was, whatever characters the keymap binds
+// meanwhile; codes of no US key are no layout keys.
+void WaylandKeymapTest::recordedKeycodesPressTheirUsKeys_data() {
+    QTest::addColumn<unsigned>("keycode");
+    QTest::addColumn<bool>("layout");
+    QTest::addColumn<uint>("plain");
+    QTest::addColumn<uint>("shifted");
+    QTest::newRow("Esc") << 9u << true << 0x1Bu << 0x1Bu;
+    QTest::newRow("1") << 10u << true << uint('1') << uint('!');
+    QTest::newRow("a") << 38u << true << uint('a') << uint('A');
+    QTest::newRow("space") << 65u << true << uint(' ') << uint(' ');
+    QTest::newRow("Return") << 36u << true << uint('\r') << uint('\r');
+    QTest::newRow("slash") << 61u << true << uint('/') << uint('?');
+    QTest::newRow("Shift") << 50u << true << 0u << 0u;
+    QTest::newRow("below the keycodes") << 8u << false << 0u << 0u;
+    QTest::newRow("a character key") << 92u << false << 0u << 0u;
+    QTest::newRow("a media key") << 160u << false << 0u << 0u;
+    QTest::newRow("the last keycode") << 255u << false << 0u << 0u;
+}
+
+void WaylandKeymapTest::recordedKeycodesPressTheirUsKeys() {
+    QFETCH(unsigned, keycode);
+    QFETCH(bool, layout);
+    QFETCH(uint, plain);
+    QFETCH(uint, shifted);
+    WaylandKeymap keymap;
+    QVERIFY(keymap.bind(cjk(0x4E00, keymap.capacity())));
+    QCOMPARE(WaylandKeymap::isLayoutKeycode(keycode), layout);
+    if (!layout)
+        return;
+    const Compiled compiled(keymap);
+    QVERIFY(compiled.valid());
+    QCOMPARE(uint(compiled.typed(keycode, 0)), plain);
+    QCOMPARE(uint(compiled.typed(keycode, WaylandKeymap::ShiftMask)), shifted);
 }
 
 // Keys bound once type the same until they are needed for others: whatever was typed with

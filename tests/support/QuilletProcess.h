@@ -36,12 +36,13 @@ public:
         QDir(macroFolder()).removeRecursively();
         return QDir().mkpath(macroFolder());
     }
-    // Starts the real program with its settings here (as XDG_CONFIG_HOME); its output goes
-    // to the test's unless channels say otherwise.
-    QProcess* start(const QStringList& arguments, QObject* parent,
-                    QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) const {
+    // Starts the real program with its settings here (as XDG_CONFIG_HOME) in environment;
+    // its output goes to the test's unless channels say otherwise.
+    QProcess*
+    start(const QStringList& arguments, QObject* parent,
+          QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels,
+          QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) const {
         auto* process = new QProcess(parent);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(channels);

@@ -41,13 +41,14 @@ QByteArray swaymsg(const QStringList& arguments) {
     return process.readAllStandardOutput();
 }
 
+QJsonObject focusedWindow() {
+    return findNode(tree(), [](const QJsonObject& node) {
+        return node.value(QLatin1String("focused")).toBool();
+    });
+}
+
 QString focusedTitle() {
-    return findNode(tree(),
-                    [](const QJsonObject& node) {
-                        return node.value(QLatin1String("focused")).toBool();
-                    })
-        .value(QLatin1String("name"))
-        .toString();
+    return focusedWindow().value(QLatin1String("name")).toString();
 }
 
 bool dropBinding(const QString& combination) {
@@ -63,14 +64,17 @@ bool dropBinding(const QString& combination) {
         .toBool();
 }
 
+bool isShown(const QString& title) {
+    return !findNode(tree(), [&title](const QJsonObject& node) {
+                return node.value(QLatin1String("name")).toString() == title &&
+                       node.contains(QLatin1String("app_id"));
+            }).isEmpty();
+}
+
 bool waitUntilShown(const QString& title) {
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        const bool shown = !findNode(tree(), [&title](const QJsonObject& node) {
-                                return node.value(QLatin1String("name")).toString() == title &&
-                                       node.contains(QLatin1String("app_id"));
-                            }).isEmpty();
-        if (shown)
+        if (isShown(title))
             return true;
         QTest::qWait(20);
     }
@@ -96,9 +100,12 @@ bool Foot::waitUntilShown() const {
     return testing::waitUntilShown(m_title);
 }
 
-FootWitness::FootWitness(const QString& title, const QString& file)
+FootWitness::FootWitness(const QString& title, const QString& file, bool reportsMouse)
     : m_title(title), m_file(file),
-      m_foot(title, QStringLiteral("stty raw -echo; exec cat >> '%1'").arg(file)) {}
+      m_foot(title, QStringLiteral("stty raw -echo; %1exec cat >> '%2'")
+                        .arg(reportsMouse ? QStringLiteral("printf '\\033[?1000h\\033[?1006h'; ")
+                                          : QString(),
+                             file)) {}
 
 bool FootWitness::waitUntilFocused() const {
     if (!m_foot.waitUntilShown())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,12 +15,19 @@ namespace quillet::testing {
 // Runs swaymsg with arguments to its end; its output.
 QByteArray swaymsg(const QStringList& arguments);
 
+// sway's node of the window it has focused (name, app_id, type "con" or "floating_con"),
+// empty when none.
+QJsonObject focusedWindow();
+
 // The title of the window sway has focused, empty when none.
 QString focusedTitle();
 
 // Removes sway's binding of the combination (as bindsym names it); false when sway
 // holds none, which it answers with an error.
 bool dropBinding(const QString& combination);
+
+// Whether sway shows a window with exactly that title now.
+bool isShown(const QString& title);
 
 // Until sway shows a window with exactly that title; false after 10 s.
 bool waitUntilShown(const QString& title);
@@ -48,9 +56,11 @@ private:
 };
 
 // A foot terminal in raw mode whose shell copies every byte it receives into a file.
+// With reportsMouse, foot reports the clicks and wheel steps in it as the xterm SGR mouse
+// mode writes them ("ESC [ < button ; column ; row M" for a press, "m" for a release).
 class FootWitness {
 public:
-    FootWitness(const QString& title, const QString& file);
+    FootWitness(const QString& title, const QString& file, bool reportsMouse = false);
 
     // Once sway shows it focused and its shell has set the terminal up.
     bool waitUntilFocused() const;

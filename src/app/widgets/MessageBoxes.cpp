@@ -25,4 +25,11 @@ bool MessageBoxes::askYesNo(const QString& text) {
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
+void MessageBoxes::showNotice(const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, caption(), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 } // namespace quillet::app

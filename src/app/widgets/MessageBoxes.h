@@ -10,6 +10,8 @@ public:
     void showError(const QString& text) override;
     void showMessage(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    // A warning box that waits for nobody: the program goes on working behind it.
+    void showNotice(const QString& text);
 };
 
 } // namespace quillet::app

@@ -40,6 +40,10 @@ QuilletApp::QuilletApp(const platform::Platform& platform, const QString& catalo
           [this] { m_frmMain->fillMacroList(); }, m_actions.runMacro),
       m_shortcuts(m_catalogue, platform.dialogs, QCoreApplication::applicationFilePath()),
       m_printer(platform.dialogs) {
+    m_trayHostGrace.setSingleShot(true);
+    m_trayHostGrace.setInterval(TrayHostGraceMs);
+    QObject::connect(&m_trayHostGrace, &QTimer::timeout, &m_trayHostGrace,
+                     [this] { trayHostGone(); });
     // The program lives in the notification area: closing a dialog while the list window
     // is hidden must not end it. Only the list window's close and Exit do.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -131,6 +135,7 @@ void QuilletApp::createTrayHost() {
     m_quillet = std::make_unique<TQuillet>(m_catalogue, m_platform.shell, m_platform.dialogs,
                                            m_platform.placesWindows, m_commandLine, *m_frmMain,
                                            m_help, m_actions);
+    m_quillet->setStatusNotifierItem(m_hooks.statusNotifierTray);
 }
 
 void QuilletApp::createAuthoringWindows() {
@@ -155,8 +160,8 @@ void QuilletApp::createScriptRunner() {
 void QuilletApp::createPropertiesDialog() {
     // One stop-recording key for the program: the wizard's.
     m_frmProperties = std::make_unique<authoring::TfrmProperties>(
-        m_catalogue, m_platform.journal, m_flags, m_platform.dialogs, m_platform.keyboard,
-        *m_frmWizard, m_frmWizard->logic().recording().stopRecordSlot(), m_actions);
+        m_catalogue, m_platform, m_flags, *m_frmWizard,
+        m_frmWizard->logic().recording().stopRecordSlot(), m_actions);
 }
 
 void QuilletApp::firstRunCheck() {
@@ -182,6 +187,22 @@ void QuilletApp::firstRunCheck() {
     } else {
         m_frmMain->hide();
     }
+}
+
+void QuilletApp::trayHostChanged(bool present) {
+    if (present)
+        m_trayHostGrace.stop();
+    else
+        m_trayHostGrace.start();
+}
+
+void QuilletApp::trayHostGone() {
+    // A hidden list window would leave no way to the program: it comes back. A host that
+    // comes back later shows the icon again; the window stays until the user hides it.
+    if (m_hooks.trayAvailable() || m_frmMain->isVisible())
+        return;
+    m_quillet->setPosition();
+    m_frmMain->show();
 }
 
 void QuilletApp::endSession() {

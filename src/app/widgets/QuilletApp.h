@@ -15,6 +15,7 @@
 #include "runtime/WindowTriggerPoll.h"
 
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,8 @@ struct HostHooks {
     std::function<void()> endAtOnce;
     // Whether the desktop has a notification area to show the tray icon in.
     std::function<bool()> trayAvailable;
+    // The tray icon is a StatusNotifierItem on the session bus (Wayland desktops, KDE).
+    bool statusNotifierTray = false;
 
     static HostHooks standard();
 };
@@ -67,6 +70,13 @@ public:
 
     // The session ends (log-off, shutdown, SIGTERM, Ctrl+C): the process ends at once.
     void endSession();
+
+    // The notification area went away or came back while the program runs. One that is
+    // gone for TrayHostGraceMs brings a hidden list window back; one that comes back sooner
+    // was restarted (sway restarts its bar when it reloads its configuration).
+    static constexpr int TrayHostGraceMs = 3000;
+    void trayHostChanged(bool present);
+    QTimer& trayHostGrace() { return m_trayHostGrace; }
 
     // What the windows ask of each other and of the program; tests replace single actions.
     common::ProgramActions& actions() { return m_actions; }
@@ -94,6 +104,7 @@ private:
     void createScriptRunner();
     void createPropertiesDialog();
     void firstRunCheck();
+    void trayHostGone();
 
     platform::Platform m_platform;
     HelpPages m_help;
@@ -109,6 +120,7 @@ private:
     runtime::WindowTriggerPoll m_triggers;
     HotKeyBank m_hotKeys;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
+    QTimer m_trayHostGrace;
     listwin::ShellShortcuts m_shortcuts;
     listwin::MacroListPrinter m_printer;
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -51,11 +52,7 @@ TQuillet::TQuillet(catalogue::MacroCatalogue& catalogue, platform::Shell& shell,
     m_trayIcon->setObjectName(QStringLiteral("TrayIcon1"));
     m_trayIcon->setToolTip(QStringLiteral("Velmora Quillet - Right Click for Options"));
     m_trayIcon->setContextMenu(m_popupMenu);
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
-                    m_logic.trayIcon1DblClick();
-            });
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, &TQuillet::iconActivated);
     m_trayIcon->show();
 }
 
@@ -93,6 +90,19 @@ void TQuillet::buildPopupMenu() {
             action->setChecked(m_logic.hintsTicked());
             connect(&m_logic, &TrayLogic::hintsTickedChanged, action, &QAction::setChecked);
         }
+    }
+}
+
+void TQuillet::iconActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick ||
+        (m_statusNotifierItem && reason == QSystemTrayIcon::Trigger))
+        m_logic.trayIcon1DblClick();
+    else if (m_statusNotifierItem && reason == QSystemTrayIcon::Context) {
+        // On Wayland the menu cannot open at the icon, whose surface is the host's: it
+        // becomes a window of its own, and a fixed size lets a tiling desktop (sway) float
+        // it instead of stretching it over the screen.
+        m_popupMenu->setFixedSize(m_popupMenu->sizeHint());
+        m_popupMenu->popup(QCursor::pos());
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "app/TrayLogic.h"
 
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace quillet::listwin {
 class TfrmMain;
@@ -36,6 +36,12 @@ public:
     QMenu& popupMenu() { return *m_popupMenu; }
     QTimer& playbackTimer() { return m_playbackTimer; }
 
+    // A StatusNotifierItem host reports a click on the icon as the item's activation and
+    // has no double click; some hosts show no menu of their own but ask the item for it.
+    // With this set, the activation opens the list window as a double click does, and the
+    // request pops the menu up.
+    void setStatusNotifierItem(bool item) { m_statusNotifierItem = item; }
+
     // Runs the macros the arguments name, then starts the playback timer.
     void doCommandLine(const QStringList& arguments);
     void playbackTimerTimer();
@@ -54,12 +60,14 @@ private:
     void buildPopupMenu();
     void openListWindow(bool activate);
     void showAbout();
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
 
     catalogue::MacroCatalogue& m_catalogue;
     CommandLine& m_commandLine;
     listwin::TfrmMain& m_listWindow;
     const common::ProgramActions& m_actions;
     bool m_placesWindows;
+    bool m_statusNotifierItem = false;
     TrayLogic m_logic;
     QMenu* m_popupMenu = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;

@@ -7,6 +7,7 @@
 #include "authoring/widgets/WindowShowing.h"
 #include "common/widgets/HelpKeyFilter.h"
 #include "common/widgets/RowIcons.h"
+#include "platform/Platform.h"
 #include "runtime/widgets/WindowCentring.h"
 
 #include <QCloseEvent>
@@ -58,17 +59,16 @@ QLabel* addPicture(QWidget* parent, const QString& objectName, int icon) {
 } // namespace
 
 TfrmProperties::TfrmProperties(catalogue::MacroCatalogue& catalogue,
-                               platform::JournalControl& journal, runtime::RuntimeFlags& flags,
-                               platform::Dialogs& dialogs, platform::Keyboard& keyboard,
+                               const platform::Platform& platform, runtime::RuntimeFlags& flags,
                                ScriptEditor& scriptEditor, keys::HotKeySlot& stopRecordKey,
                                const common::ProgramActions& actions, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_logic(catalogue, journal, flags, dialogs, scriptEditor, stopRecordKey, actions) {
+      m_logic(catalogue, platform, flags, scriptEditor, stopRecordKey, actions) {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("Macro Properties"));
     setFixedSize(358, 392);
-    m_hotKey1 = new HotKeyEdit(keyboard, this);
+    m_hotKey1 = new HotKeyEdit(platform.keyboard, this);
     buildControls();
     // F1 released anywhere in the dialog opens the help.
     new common::HelpKeyFilter(this, [this] { m_logic.helpKeyReleased(); });

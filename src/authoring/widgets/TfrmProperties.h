@@ -12,10 +12,6 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-namespace quillet::platform {
-class Keyboard;
-}
-
 namespace quillet::authoring {
 
 class HotKeyEdit;
@@ -26,10 +22,10 @@ class HotKeyEdit;
 class TfrmProperties : public QDialog {
     Q_OBJECT
 public:
-    // keyboard names the shortcut keys; stopRecordKey is the wizard's Shift+Ctrl+F12 slot.
-    TfrmProperties(catalogue::MacroCatalogue& catalogue, platform::JournalControl& journal,
-                   runtime::RuntimeFlags& flags, platform::Dialogs& dialogs,
-                   platform::Keyboard& keyboard, ScriptEditor& scriptEditor,
+    // The platform's keyboard names the shortcut keys; stopRecordKey is the wizard's
+    // Shift+Ctrl+F12 slot.
+    TfrmProperties(catalogue::MacroCatalogue& catalogue, const platform::Platform& platform,
+                   runtime::RuntimeFlags& flags, ScriptEditor& scriptEditor,
                    keys::HotKeySlot& stopRecordKey, const common::ProgramActions& actions,
                    QWidget* parent = nullptr);
 

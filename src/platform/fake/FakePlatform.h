@@ -18,8 +18,11 @@ struct FakePlatform {
     FakeShell shell;
     FakeJournal journal;
     FakeDialogs dialogs;
+    bool recordsInput = true; // false: as on Wayland
 
-    Platform view() { return {keyboard, hotKeys, windows, shell, journal, dialogs}; }
+    Platform view() {
+        return {keyboard, hotKeys, windows, shell, journal, dialogs, true, recordsInput};
+    }
 };
 
 } // namespace quillet::platform

@@ -91,7 +91,7 @@ KdeDesktop::KdeDesktop(std::unique_ptr<WaylandConnection> connection)
 KdeDesktop::~KdeDesktop() = default;
 
 Platform KdeDesktop::platform(Dialogs& dialogs) {
-    return {m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false};
+    return {m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
 }
 
 } // namespace quillet::platform

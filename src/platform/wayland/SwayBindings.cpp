@@ -2,11 +2,14 @@
 
 #include "platform/HotKeys.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <wordexp.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace quillet::platform::wayland {
@@ -169,6 +172,20 @@ bool configBinds(const QString& config, const QString& combination, const Includ
         return false;
     Variables variables;
     return bindsIn(config, *wanted, variables, included, 0);
+}
+
+QString includedFiles(const QString& pattern) {
+    wordexp_t words{};
+    if (::wordexp(pattern.toLocal8Bit().constData(), &words, WRDE_NOCMD) != 0)
+        return {};
+    QString text;
+    for (std::size_t i = 0; i < words.we_wordc; ++i) {
+        QFile file(QString::fromLocal8Bit(words.we_wordv[i]));
+        if (QFileInfo(file).isAbsolute() && file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll()) + u'\n';
+    }
+    ::wordfree(&words);
+    return text;
 }
 
 QString bindingCommand(const QString& prefix, int id) {

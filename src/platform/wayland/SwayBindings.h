@@ -18,6 +18,12 @@ QString swayCombination(std::uint32_t modifiers, std::uint32_t keysym);
 // The text of the files an include line names (its argument, variables expanded).
 using IncludedText = std::function<QString(const QString& pattern)>;
 
+// The files an include line of the configuration names, expanded as sway expands them
+// (home folder, environment variables, wildcards), one after the other. sway reads a
+// relative name beside the file that includes it, which this program cannot know: those
+// are left out.
+QString includedFiles(const QString& pattern);
+
 // Whether the configuration text binds combination (as bindsym names it) in the default
 // mode, whatever the binding's flags and command. Variables set before are expanded,
 // blocks opened with "{" are followed, included files read through included; modes other

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -17,33 +16,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <wordexp.h>
 
 namespace quillet::platform {
 
 using wayland::SwayIpc;
-
-namespace {
-
-// The files an include line of the configuration names, expanded as sway expands them
-// (home folder, environment variables, wildcards), one after the other. sway reads a
-// relative name beside the file that includes it, which this program cannot know: those
-// are left out.
-QString includedText(const QString& pattern) {
-    wordexp_t words{};
-    if (::wordexp(pattern.toLocal8Bit().constData(), &words, WRDE_NOCMD) != 0)
-        return {};
-    QString text;
-    for (std::size_t i = 0; i < words.we_wordc; ++i) {
-        QFile file(QString::fromLocal8Bit(words.we_wordv[i]));
-        if (QFileInfo(file).isAbsolute() && file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll()) + u'\n';
-    }
-    ::wordfree(&words);
-    return text;
-}
-
-} // namespace
 
 std::unique_ptr<SwayHotKeys> SwayHotKeys::open(const QString& path) {
     auto commands = SwayIpc::connectTo(path);
@@ -123,7 +99,7 @@ bool SwayHotKeys::bind(int id, Registration& registration) {
     if (!config)
         return false;
     if (wayland::configBinds(config->object().value(QLatin1String("config")).toString(),
-                             registration.combination, includedText)) {
+                             registration.combination, wayland::includedFiles)) {
         qCDebug(wayland::lcWayland, "%s is bound by the configuration",
                 qPrintable(registration.combination));
         return false;

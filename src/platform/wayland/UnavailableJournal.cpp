@@ -4,10 +4,14 @@
 
 namespace quillet::platform {
 
+QString UnavailableJournal::recordingRefused(const QString& file) {
+    return QStringLiteral("Keyboard and mouse activity cannot be recorded on this Wayland "
+                          "desktop yet: the recording \"%1\" was not made.")
+        .arg(QDir::toNativeSeparators(file));
+}
+
 void UnavailableJournal::startRecording() {
-    emit failed(QStringLiteral("Keyboard and mouse activity cannot be recorded on this Wayland "
-                               "desktop yet: the recording \"%1\" was not made.")
-                    .arg(QDir::toNativeSeparators(recordFileName())));
+    emit failed(recordingRefused(recordFileName()));
 }
 
 void UnavailableJournal::playBack() {

@@ -12,6 +12,10 @@ class UnavailableJournal : public platform::JournalControl {
 public:
     using JournalControl::JournalControl;
 
+    // What a recording on a Wayland desktop is told: no protocol lets a program see the
+    // input that goes to other programs.
+    static QString recordingRefused(const QString& file);
+
     void startRecording() override;
     void stopRecording() override {}
     void playBack() override;

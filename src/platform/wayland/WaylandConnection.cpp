@@ -3,6 +3,7 @@
 #include "platform/wayland/WaylandLog.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
@@ -27,6 +28,8 @@ constexpr std::uint32_t kToplevelManagerVersion = 3;
 constexpr std::uint32_t kVirtualKeyboardManagerVersion = 1;
 // How long a write waits for the compositor to read what it was sent before.
 constexpr int kFlushWaitMs = 5000;
+// Version 1 has every request the playback makes.
+constexpr std::uint32_t kVirtualPointerManagerVersion = 1;
 
 } // namespace
 
@@ -200,6 +203,8 @@ WaylandConnection::WaylandConnection(wl_display* display, wl_registry* registry,
         bind(zwlr_foreign_toplevel_manager_v1_interface, kToplevelManagerVersion));
     m_virtualKeyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(
         bind(zwp_virtual_keyboard_manager_v1_interface, kVirtualKeyboardManagerVersion));
+    m_virtualPointerManager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+        bind(zwlr_virtual_pointer_manager_v1_interface, kVirtualPointerManagerVersion));
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
@@ -214,6 +219,10 @@ WaylandConnection::~WaylandConnection() {
     m_notifier.reset();
     if (m_virtualKeyboardManager)
         zwp_virtual_keyboard_manager_v1_destroy(m_virtualKeyboardManager);
+    // Only dropped here: the destroy request came after the first version of the protocol,
+    // and the connection closes next anyway.
+    if (m_virtualPointerManager)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(m_virtualPointerManager));
     if (m_toplevelManager)
         zwlr_foreign_toplevel_manager_v1_destroy(m_toplevelManager);
     if (m_seat)

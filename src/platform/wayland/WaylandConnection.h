@@ -15,6 +15,7 @@ struct wl_registry;
 struct wl_seat;
 struct zwlr_foreign_toplevel_manager_v1;
 struct zwp_virtual_keyboard_manager_v1;
+struct zwlr_virtual_pointer_manager_v1;
 
 class QSocketNotifier;
 
@@ -56,6 +57,11 @@ public:
     zwp_virtual_keyboard_manager_v1* virtualKeyboardManager() const {
         return m_virtualKeyboardManager;
     }
+    // nullptr when the compositor has no virtual pointers: only the playback of recorded
+    // mouse activity needs them.
+    zwlr_virtual_pointer_manager_v1* virtualPointerManager() const {
+        return m_virtualPointerManager;
+    }
 
     // The version of the global of that interface the compositor offers, 0 when none.
     std::uint32_t offeredVersion(const wl_interface& interface) const;
@@ -94,6 +100,7 @@ private:
     wl_seat* m_seat = nullptr;
     zwlr_foreign_toplevel_manager_v1* m_toplevelManager = nullptr;
     zwp_virtual_keyboard_manager_v1* m_virtualKeyboardManager = nullptr;
+    zwlr_virtual_pointer_manager_v1* m_virtualPointerManager = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_reportedBroken = false;
 };

@@ -2,8 +2,8 @@
 
 #include "platform/Desktop.h"
 #include "platform/DesktopShell.h"
-#include "platform/wayland/UnavailableJournal.h"
 #include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandJournal.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 
 #include <QString>
@@ -13,12 +13,13 @@
 namespace quillet::platform {
 
 class HotKeys;
-class Keyboard;
+class WaylandKeyboard;
 
 // Every service of one Wayland session, on a compositor with the wlroots protocols for
 // windows and typing. The windows and the keyboard share one connection, read from the Qt
 // event loop. System-wide shortcuts are sway's key bindings when the session is sway's;
-// on other compositors they, like the journal, are not available: their services refuse.
+// on other compositors they are not available: their service refuses. Journals play on
+// every such compositor; Esc cancels a playback where sway binds it.
 class WaylandDesktop : public Desktop {
 public:
     // Whether the session's compositor can be reached and offers the protocols, asked
@@ -28,7 +29,7 @@ public:
     static std::unique_ptr<WaylandDesktop> open(QString* error);
     // The desktop of connection, typing with keyboard.
     WaylandDesktop(std::unique_ptr<WaylandConnection> connection,
-                   std::unique_ptr<Keyboard> keyboard);
+                   std::unique_ptr<WaylandKeyboard> keyboard);
     ~WaylandDesktop() override;
 
     Platform platform(Dialogs& dialogs) override;
@@ -42,9 +43,9 @@ private:
     std::unique_ptr<WaylandConnection> m_connection;
     DesktopShell m_shell;
     WaylandWindowSystem m_windows;
-    std::unique_ptr<Keyboard> m_keyboard;
+    std::unique_ptr<WaylandKeyboard> m_keyboard;
+    WaylandJournal m_journal;
     std::unique_ptr<HotKeys> m_hotKeys;
-    UnavailableJournal m_journal;
 };
 
 } // namespace quillet::platform

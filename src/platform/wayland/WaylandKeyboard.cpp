@@ -104,7 +104,18 @@ void WaylandKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::u
     const unsigned keycode = m_keymap.keycodeOf(virtualKey);
     if (keycode == 0)
         return; // a key the keymap does not have is not pressed
-    const bool up = (flags & KeyEventKeyUp) != 0;
+    m_keymap.used(virtualKey);
+    sendKeycode(keycode, (flags & KeyEventKeyUp) != 0);
+}
+
+bool WaylandKeyboard::sendLayoutKey(unsigned keycode, bool down) {
+    if (!wayland::WaylandKeymap::isLayoutKeycode(keycode))
+        return false;
+    sendKeycode(keycode, !down);
+    return true;
+}
+
+void WaylandKeyboard::sendKeycode(unsigned keycode, bool up) {
     keepPace();
     const auto time = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - m_start);
@@ -117,7 +128,6 @@ void WaylandKeyboard::sendKeyEvent(std::uint8_t virtualKey, std::uint8_t, std::u
         std::erase(m_held, keycode);
     else if (!held(keycode))
         m_held.push_back(keycode);
-    m_keymap.used(virtualKey);
 
     if (m_keymap.modifierOf(keycode) != 0) {
         std::uint32_t modifiers = 0;

@@ -66,6 +66,13 @@ public:
     bool anyKeyDown() override;
     QString keyName(std::uint8_t virtualKey) override;
 
+    // Presses or releases the key of the US keyboard at an xkb keycode (a recorded key),
+    // as the virtual keys do; false, sending nothing, for a keycode that is no such key.
+    bool sendLayoutKey(unsigned keycode, bool down);
+    // Writes the requests made so far now rather than with their batch, waiting while the
+    // compositor is behind.
+    void flush();
+
     // How many characters that no key of the layout types can have keys at once.
     int capacity() const { return m_keymap.capacity(); }
     // How many keymaps this keyboard has given the compositor, the first one included.
@@ -74,10 +81,9 @@ public:
 private:
     void sendKeymap();
     void sendModifiers();
+    void sendKeycode(unsigned keycode, bool up);
     void keepPace();
     bool held(unsigned keycode) const;
-    // Writes the requests made so far, waiting while the compositor is behind.
-    void flush();
 
     WaylandConnection& m_connection;
     zwp_virtual_keyboard_v1* m_keyboard = nullptr;

@@ -318,6 +318,10 @@ std::uint32_t WaylandKeymap::keysymOf(std::uint8_t virtualKey) const {
     return 0;
 }
 
+bool WaylandKeymap::isLayoutKeycode(unsigned keycode) {
+    return keycode >= EvdevOffset && layoutUses(keycode - EvdevOffset);
+}
+
 std::uint32_t WaylandKeymap::modifierOf(unsigned keycode) const {
     for (const ModifierKeys& modifier : kModifiers)
         for (const std::uint8_t evdev : modifier.evdev)

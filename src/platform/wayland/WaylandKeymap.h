@@ -57,6 +57,9 @@ public:
     unsigned keycodeOf(std::uint8_t virtualKey) const { return m_keycodes[virtualKey]; }
     // The symbol of the key without modifiers, 0 when none.
     std::uint32_t keysymOf(std::uint8_t virtualKey) const;
+    // Whether a keycode is a key of the US keyboard, which it means whatever characters
+    // the keymap binds elsewhere.
+    static bool isLayoutKeycode(unsigned keycode);
     // The modifier a keycode stands for, 0 when none.
     std::uint32_t modifierOf(unsigned keycode) const;
     bool isCharacterKey(std::uint8_t virtualKey) const;

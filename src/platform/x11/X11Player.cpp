@@ -2,8 +2,6 @@
 
 #include "platform/x11/X11Connection.h"
 
-#include <algorithm>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -13,40 +11,14 @@ namespace quillet::platform::x11 {
 
 namespace {
 
-// At high speed the events go out in batches; after each the player waits until the
-// server has handled it, so the connection never floods and nothing is dropped.
-constexpr size_t HighSpeedBatch = 64;
-// At high speed a press of a button is left this long to the other clients before the
-// next event goes: the window manager gives the focus to a clicked window only when it
-// has seen the click, and keys typed straight after it would reach the old window.
-constexpr int ButtonSettleMs = 30;
 // How long a playback waits for the cancel watch to begin before it plays without it.
 constexpr int CancelWatchWaitMs = 1000;
-// A late timer is caught up at once; an event due this close to now goes out with it.
-constexpr std::int64_t EarlyNs = 300'000;
-// Long gaps are waited out in steps, which keeps the timer's interval in range.
-constexpr std::int64_t LongestWaitMs = 60'000;
-// An event leaving later than this after its time counts as late.
-constexpr std::int64_t LateNs = 1'000'000;
 
 } // namespace
 
 X11Player::X11Player(X11Connection& control, QObject* parent)
-    : QObject(parent), m_control(control), m_cancelWatch(control) {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_state == State::Arming)
-            begin();
-        else if (m_state == State::Playing && m_hiSpeed)
-            playBatch();
-        else if (m_state == State::Playing)
-            playDue();
-    });
-    connect(&m_cancelWatch, &X11RecordContext::deliveryBegun, this, [this] {
-        if (m_state == State::Arming)
-            begin();
-    });
+    : JournalPlayer(parent), m_control(control), m_cancelWatch(control) {
+    connect(&m_cancelWatch, &X11RecordContext::deliveryBegun, this, &X11Player::begin);
 
     Display* display = m_control.display();
     m_markWindow =
@@ -61,8 +33,7 @@ X11Player::X11Player(X11Connection& control, QObject* parent)
 }
 
 X11Player::~X11Player() {
-    if (m_state != State::Idle)
-        releaseHeld();
+    releaseIfPlaying();
     m_control.removeHandler(m_markHandler);
     XDestroyWindow(m_control.display(), m_markWindow);
     m_control.flush();
@@ -82,74 +53,16 @@ bool X11Player::play(journal::Journal journal, bool hiSpeed, QString* error) {
     unsigned char map[256];
     m_buttonCount = XGetPointerMapping(display, map, sizeof map);
 
-    m_journal = std::move(journal);
-    m_hiSpeed = hiSpeed;
-    m_next = 0;
-    m_previousNs = 0;
-    m_cancelKeys = journal::CancelKeyWatch({XKeysymToKeycode(display, XK_Escape)});
-    m_state = State::Arming;
+    cancelKeys() = journal::CancelKeyWatch({XKeysymToKeycode(display, XK_Escape)});
     // Our own Esc presses are only told from the user's when the watch sees all of them,
     // so the playback waits until the watch is running. Without RECORD it plays uncancelled.
+    arm(std::move(journal), hiSpeed, CancelWatchWaitMs);
     QString watchError;
     if (!m_cancelWatch.start(
             X11RecordContext::Range::Keys,
-            [this](const InterceptedInput& input) { watchKey(input); }, &watchError)) {
+            [this](const InterceptedInput& input) { watchKey(input); }, &watchError))
         QMetaObject::invokeMethod(this, &X11Player::begin, Qt::QueuedConnection);
-        return true;
-    }
-    m_timer.start(CancelWatchWaitMs);
     return true;
-}
-
-void X11Player::begin() {
-    if (m_state != State::Arming)
-        return;
-    m_timer.stop();
-    m_state = State::Playing;
-    m_clock.start();
-    if (m_hiSpeed)
-        playBatch();
-    else
-        playDue();
-}
-
-// Each event is due its recorded delay after the one before it went out. When the
-// process was held up and an event leaves late, the rest follow at their recorded gaps
-// from it instead of rushing out together: the gaps are what the input means (a double
-// click, a pause before a key), not the total time.
-void X11Player::playDue() {
-    const std::int64_t now = m_clock.nsecsElapsed();
-    while (m_next < m_journal.events.size()) {
-        const journal::JournalEvent& event = m_journal.events[m_next];
-        const std::int64_t due = m_previousNs + std::int64_t(event.delayMs) * 1'000'000;
-        if (due > now + EarlyNs) {
-            m_control.flush();
-            const std::int64_t waitMs = (due - now + 999'999) / 1'000'000;
-            m_timer.start(static_cast<int>(std::min(waitMs, LongestWaitMs)));
-            return;
-        }
-        m_previousNs = now - due > LateNs ? now : due;
-        send(event);
-        ++m_next;
-    }
-    releaseHeld();
-    m_state = State::Draining;
-    requestMark();
-}
-
-void X11Player::playBatch() {
-    const size_t end = std::min(m_journal.events.size(), m_next + HighSpeedBatch);
-    m_settleAfterMark = false;
-    while (m_next < end && !m_settleAfterMark) {
-        const journal::JournalEvent& event = m_journal.events[m_next++];
-        send(event);
-        m_settleAfterMark = event.kind == journal::InputKind::ButtonDown;
-    }
-    if (m_next == m_journal.events.size()) {
-        releaseHeld();
-        m_state = State::Draining;
-    }
-    requestMark();
 }
 
 bool X11Player::sendable(const journal::JournalEvent& event) const {
@@ -166,14 +79,8 @@ bool X11Player::sendable(const journal::JournalEvent& event) const {
     return false;
 }
 
-// Events this display cannot take (a key code or button it lacks) are left out rather
-// than sent into an error.
-void X11Player::send(const journal::JournalEvent& event) {
-    if (!sendable(event))
-        return;
+void X11Player::deliver(const journal::JournalEvent& event) {
     Display* display = m_control.display();
-    m_held.note(event);
-    m_cancelKeys.sending(event);
     const auto code = static_cast<unsigned int>(event.code);
     switch (event.kind) {
     case journal::InputKind::KeyDown:
@@ -196,50 +103,30 @@ void X11Player::send(const journal::JournalEvent& event) {
     }
 }
 
-void X11Player::releaseHeld() {
-    for (const journal::JournalEvent& release : m_held.takeReleases())
-        send(release);
+void X11Player::flushDelivered() {
     m_control.flush();
 }
 
 // A property change on our own window comes back as an event once the server has
 // handled everything sent before it.
-void X11Player::requestMark() {
+void X11Player::sendMark() {
     const unsigned char value = 0;
     XChangeProperty(m_control.display(), m_markWindow, m_markAtom, XA_INTEGER, 8, PropModeReplace,
                     &value, 1);
-    ++m_marksSent;
     m_control.flush();
 }
 
-void X11Player::markSeen() {
-    ++m_marksSeen;
-    if (m_marksSeen < m_marksSent)
-        return;
-    if (m_state == State::Draining)
-        finish(false);
-    else if (m_state == State::Playing && m_hiSpeed && m_settleAfterMark)
-        m_timer.start(ButtonSettleMs);
-    else if (m_state == State::Playing && m_hiSpeed)
-        playBatch();
-}
-
 void X11Player::watchKey(const InterceptedInput& input) {
-    if (m_state == State::Idle)
+    if (!playing())
         return;
     if (input.type == KeyRelease)
-        m_cancelKeys.released(input.detail);
-    else if (input.type == KeyPress && m_cancelKeys.cancelsOn(input.detail))
+        cancelKeys().released(input.detail);
+    else if (input.type == KeyPress && cancelKeys().cancelsOn(input.detail))
         finish(true);
 }
 
-void X11Player::finish(bool userCancel) {
-    m_timer.stop();
-    releaseHeld();
-    m_state = State::Idle;
-    m_journal = {};
+void X11Player::stopped() {
     m_cancelWatch.stop();
-    emit ended(userCancel);
 }
 
 } // namespace quillet::platform::x11
