@@ -1,11 +1,13 @@
 // Prints the processor time that the window triggers cost on a Wayland desktop while
-// nothing happens: the window system of the program (GNOME's when mutter's remote-desktop
-// service is on the session bus, else the wlroots one) and its trigger poll over a
+// nothing happens: the window system of the program (KWin's when the session is KDE
+// Plasma's, GNOME's when mutter's remote-desktop service is on the session bus, else the
+// wlroots one) and its trigger poll over a
 // catalogue of RECORDS macros (default 10000), 100 of them with triggers "Idle window 1"
 // to "Idle window 100", at the default interval of 250 ms. The windows are the desktop's:
-// bench/wayland_idle_cost.sh (bench/gnome_idle_cost.sh) opens 50 foot terminals
-// (weston-terminals), 25 of them with trigger titles,
-// whose macros run (as nothing) at the first ticks and are then already handled.
+// bench/wayland_idle_cost.sh opens 50 foot terminals in sway (bench/kde_idle_cost.sh and
+// bench/gnome_idle_cost.sh 50 weston-terminals in KWin and GNOME Shell), 25 of them with
+// trigger titles, whose macros run (as nothing) at the first ticks and are then already
+// handled.
 // The figure is this process's user + system time over DURATION seconds (default 60) as
 // a percentage of one core, measured once SETTLE seconds (default 5) have passed.
 
@@ -14,6 +16,7 @@
 #include "platform/wayland/GnomeRemoteDesktop.h"
 #include "platform/wayland/GnomeShellExtension.h"
 #include "platform/wayland/GnomeWindowSystem.h"
+#include "platform/wayland/KdeDesktop.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 #include "runtime/WindowTriggerPoll.h"
@@ -71,21 +74,26 @@ int main(int argc, char** argv) {
     }
     file.close();
 
+    QString error;
     std::unique_ptr<platform::wayland::GnomeShellExtension> extension;
     std::unique_ptr<platform::WaylandConnection> connection;
     std::unique_ptr<platform::WindowSystem> system;
-    if (platform::wayland::GnomeRemoteDesktop::reachable()) {
+    if (platform::KdeDesktop::reachable(nullptr)) {
+        connection = platform::WaylandConnection::connect(&error);
+        if (connection)
+            system = std::make_unique<platform::KdeWindowSystem>(*connection);
+    } else if (platform::wayland::GnomeRemoteDesktop::reachable()) {
         extension =
             std::make_unique<platform::wayland::GnomeShellExtension>(QDBusConnection::sessionBus());
         system = std::make_unique<platform::GnomeWindowSystem>(*extension);
     } else {
-        QString error;
         connection = platform::WaylandConnection::open(&error);
-        if (!connection) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        system = std::make_unique<platform::WaylandWindowSystem>(*connection);
+        if (connection)
+            system = std::make_unique<platform::WaylandWindowSystem>(*connection);
+    }
+    if (!system) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
     }
     platform::WindowSystem& windows = *system;
     catalogue::MacroCatalogue catalogue(dir.path() + u'/');

@@ -1,5 +1,7 @@
 #include "app/DesktopChoice.h"
 
+#include <utility>
+
 namespace quillet::app {
 
 namespace {
@@ -22,27 +24,36 @@ DesktopChoice chooseDesktop(const QList<DesktopCandidate>& candidates) {
     DesktopChoice choice;
     QStringList reasons;
     QStringList desktops;
-    QStringList sessionsLeft; // why sessions of the user's own cannot be used
+    // Why sessions of the user's own cannot be used, with the session each reason is of.
+    QList<std::pair<QString, QString>> sessionsLeft;
     for (int i = 0; i < candidates.size(); ++i) {
         const DesktopCandidate& candidate = candidates[i];
         QString why;
         if (candidate.reachable(&why)) {
             choice.chosen = i;
+            sessionsLeft.removeIf(
+                [&candidate](const auto& left) { return left.first == candidate.session; });
             if (sessionsLeft.isEmpty())
                 return choice;
-            for (const QString& reason : sessionsLeft)
+            QStringList left;
+            for (const auto& [session, reason] : sessionsLeft)
+                left.append(reason);
+            for (const QString& reason : left)
                 choice.errorLines.append(QStringLiteral("quillet: ") + reason);
             choice.errorLines.append(QStringLiteral("quillet: Quillet runs as on %1 instead, and "
                                                     "reaches only the programs of that display.")
                                          .arg(candidate.desktop));
             choice.notice = QStringLiteral("Quillet cannot work fully on this desktop:\n\n%1\n\n%2")
-                                .arg(bulleted(sessionsLeft), candidate.asFallback);
+                                .arg(bulleted(left), candidate.asFallback);
             return choice;
         }
-        reasons.append(why);
         desktops.append(candidate.desktop);
+        // Desktops of one session that cannot be reached may say so in the same words: once.
+        if (reasons.contains(why))
+            continue;
+        reasons.append(why);
         if (candidate.userSession)
-            sessionsLeft.append(why);
+            sessionsLeft.append({candidate.session, why});
     }
     for (const QString& why : reasons)
         choice.errorLines.append(QStringLiteral("quillet: ") + why);

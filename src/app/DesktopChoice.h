@@ -12,6 +12,10 @@ namespace quillet::app {
 struct DesktopCandidate {
     // As the user knows it: "Quillet runs on <desktop>".
     QString desktop;
+    // The environment variable that names a session of this desktop. Desktops that share
+    // one are kinds of the same session: once one of them serves it, what the others lack
+    // there is no news.
+    QString session;
     // Whether the user's session is one of this desktop (its session variable is set): such
     // a session that cannot be used is named to the user even when another desktop serves.
     bool userSession = false;

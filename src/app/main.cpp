@@ -9,6 +9,7 @@
 #include "catalogue/MacroCatalogue.h"
 #include "platform/FileAccess.h"
 #include "platform/wayland/GnomeDesktop.h"
+#include "platform/wayland/KdeDesktop.h"
 #include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
@@ -31,6 +32,9 @@ struct BackEnd {
     // The environment variable a session of this desktop sets: a session that has it but
     // cannot be used is named to the user even when another back end runs instead.
     const char* sessionVariable;
+    // The variable every session of its kind sets: back ends of one kind serve the same
+    // session, and once one of them serves it what the others lack there is no news.
+    const char* sessionKind;
     // Asked before Qt starts, since Qt ends the process without a word when it finds no
     // display; why tells the user what is missing.
     bool (*reachable)(QString* why);
@@ -39,24 +43,34 @@ struct BackEnd {
     const char* asFallback;
 };
 
+const char* const kAsWaylandProgram =
+    "Quillet runs as a Wayland program instead: its macros type only into Wayland programs, "
+    "its window triggers see only their windows, and it cannot record.";
+
 // A Wayland session usually offers Xwayland too, which would serve only X programs: the
-// Wayland back ends come first. GNOME's is known by mutter's service on the session bus;
+// Wayland back ends come first. Each Wayland desktop checks that the session is its own
+// before anything else; GNOME's is known by mutter's service on the session bus, and
 // gnome-session marks its sessions with GNOME_DESKTOP_SESSION_ID.
 const BackEnd backEnds[] = {
-    {"GNOME", "wayland", "GNOME_DESKTOP_SESSION_ID", &platform::GnomeDesktop::reachable,
+    {"KDE Plasma on Wayland", "wayland", "WAYLAND_DISPLAY", "WAYLAND_DISPLAY",
+     &platform::KdeDesktop::reachable,
+     [](QString* error) -> std::unique_ptr<platform::Desktop> {
+         return platform::KdeDesktop::open(error);
+     },
+     kAsWaylandProgram},
+    {"GNOME", "wayland", "GNOME_DESKTOP_SESSION_ID", "WAYLAND_DISPLAY",
+     &platform::GnomeDesktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::GnomeDesktop::open(error);
      },
-     // First in the list: it never serves in place of another session.
-     nullptr},
-    {"a Wayland desktop built on wlroots", "wayland", "WAYLAND_DISPLAY",
+     kAsWaylandProgram},
+    {"a Wayland desktop built on wlroots", "wayland", "WAYLAND_DISPLAY", "WAYLAND_DISPLAY",
      &platform::WaylandDesktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::WaylandDesktop::open(error);
      },
-     "Quillet runs as a Wayland program instead: its macros type only into Wayland "
-     "programs, its window triggers see only their windows, and it cannot record."},
-    {"an X11 desktop", "xcb", "DISPLAY", &platform::X11Desktop::reachable,
+     kAsWaylandProgram},
+    {"an X11 desktop", "xcb", "DISPLAY", "DISPLAY", &platform::X11Desktop::reachable,
      [](QString* error) -> std::unique_ptr<platform::Desktop> {
          return platform::X11Desktop::open({}, error);
      },
@@ -70,6 +84,7 @@ app::DesktopChoice chooseBackEnd() {
     QList<app::DesktopCandidate> candidates;
     for (const BackEnd& backEnd : backEnds)
         candidates.append({QString::fromLatin1(backEnd.desktop),
+                           QString::fromLatin1(backEnd.sessionKind),
                            !qEnvironmentVariableIsEmpty(backEnd.sessionVariable), backEnd.reachable,
                            QString::fromUtf8(backEnd.asFallback)});
     return app::chooseDesktop(candidates);

@@ -14,5 +14,8 @@ for file in share/quillet/help/operation.html share/quillet/help/faq.html \
     test -s "$prefix/$file" || { echo "$file is not installed" >&2; exit 1; }
 done
 desktop-file-validate "$prefix/share/applications/quillet.desktop"
-grep -qx 'Exec=quillet' "$prefix/share/applications/quillet.desktop"
+# KWin trusts the program an entry names by its full path.
+grep -qx "Exec=$prefix/bin/quillet" "$prefix/share/applications/quillet.desktop"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input,org_kde_plasma_window_management' \
+    "$prefix/share/applications/quillet.desktop"
 grep -qx 'Icon=quillet' "$prefix/share/applications/quillet.desktop"

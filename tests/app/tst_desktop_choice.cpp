@@ -11,12 +11,17 @@ namespace {
 const QString kWaylandWhy =
     QStringLiteral("this Wayland compositor does not offer zwp_virtual_keyboard_manager_v1: "
                    "macros cannot type.");
+const QString kNotKwin = QStringLiteral("this Wayland compositor is not KDE Plasma's (KWin).");
+const QString kUnreachable =
+    QStringLiteral("the Wayland display wayland-9 cannot be reached: No such file or directory.");
 const QString kXWhy = QStringLiteral("no X display is set (DISPLAY is empty).");
 const QString kXFallback = QStringLiteral("Through Xwayland only X11 programs are reached.");
 
-// The two desktops of the program, as a session offers them; asked records which were asked.
+// The desktops of the program, as a session offers them: two kinds of Wayland session and
+// X11; a desktop with a reason cannot be reached. asked records which were asked.
 struct Desktops {
     bool waylandSession = false;
+    QString kdeWhy;
     bool waylandReachable = false;
     bool xSession = false;
     bool xReachable = false;
@@ -31,11 +36,16 @@ struct Desktops {
                 return reachable;
             };
         };
-        return {{QStringLiteral("Wayland"), waylandSession,
-                 offer(QStringLiteral("Wayland"), waylandReachable, kWaylandWhy),
-                 QStringLiteral("Only Wayland programs are reached.")},
-                {QStringLiteral("X11"), xSession, offer(QStringLiteral("X11"), xReachable, kXWhy),
-                 kXFallback}};
+        const QString wayland = QStringLiteral("WAYLAND_DISPLAY");
+        const QString onlyWayland = QStringLiteral("Only Wayland programs are reached.");
+        return {{QStringLiteral("KDE"), wayland, waylandSession,
+                 offer(QStringLiteral("KDE"), kdeWhy.isEmpty(), kdeWhy), onlyWayland},
+                {QStringLiteral("Wayland"), wayland, waylandSession,
+                 offer(QStringLiteral("Wayland"), waylandReachable,
+                       kdeWhy == kUnreachable ? kUnreachable : kWaylandWhy),
+                 onlyWayland},
+                {QStringLiteral("X11"), QStringLiteral("DISPLAY"), xSession,
+                 offer(QStringLiteral("X11"), xReachable, kXWhy), kXFallback}};
     }
 };
 
@@ -50,6 +60,7 @@ private slots:
 
 void DesktopChoiceTest::choosesAndTells_data() {
     QTest::addColumn<bool>("waylandSession");
+    QTest::addColumn<QString>("kdeWhy");
     QTest::addColumn<bool>("waylandReachable");
     QTest::addColumn<bool>("xSession");
     QTest::addColumn<bool>("xReachable");
@@ -58,36 +69,54 @@ void DesktopChoiceTest::choosesAndTells_data() {
     QTest::addColumn<QStringList>("errorLines");
     QTest::addColumn<QString>("notice");
 
-    const QStringList both{"Wayland", "X11"};
-    const QString fallbackNotice = "Quillet cannot work fully on this desktop:\n\n- This Wayland "
-                                   "compositor does not offer zwp_virtual_keyboard_manager_v1: "
-                                   "macros cannot type.\n\n" +
-                                   kXFallback;
-    const QStringList fallbackLines{
-        "quillet: " + kWaylandWhy,
-        "quillet: Quillet runs as on X11 instead, and reaches only the programs of that display."};
-    const QStringList nothingLines{"quillet: " + kWaylandWhy, "quillet: " + kXWhy,
-                                   "Quillet runs on Wayland or X11; start it from one."};
-    const QString nothingNotice = "Quillet cannot start on this desktop:\n\n- This Wayland "
-                                  "compositor does not offer zwp_virtual_keyboard_manager_v1: "
-                                  "macros cannot type.\n- No X display is set (DISPLAY is "
-                                  "empty).\n\nQuillet runs on Wayland or X11.";
+    const QStringList all{"KDE", "Wayland", "X11"};
+    const QString runsAsOnX11 =
+        "quillet: Quillet runs as on X11 instead, and reaches only the programs of that display.";
+    const QString fallbackNotice =
+        "Quillet cannot work fully on this desktop:\n\n- This Wayland compositor is not KDE "
+        "Plasma's (KWin).\n- This Wayland compositor does not offer "
+        "zwp_virtual_keyboard_manager_v1: macros cannot type.\n\n" +
+        kXFallback;
+    const QStringList fallbackLines{"quillet: " + kNotKwin, "quillet: " + kWaylandWhy, runsAsOnX11};
+    const QStringList nothingLines{"quillet: " + kNotKwin, "quillet: " + kWaylandWhy,
+                                   "quillet: " + kXWhy,
+                                   "Quillet runs on KDE or Wayland or X11; start it from one."};
+    const QString nothingNotice =
+        "Quillet cannot start on this desktop:\n\n- This Wayland compositor is not KDE Plasma's "
+        "(KWin).\n- This Wayland compositor does not offer zwp_virtual_keyboard_manager_v1: "
+        "macros cannot type.\n- No X display is set (DISPLAY is empty).\n\nQuillet runs on KDE "
+        "or Wayland or X11.";
+    const QStringList goneLines{"quillet: " + kUnreachable, "quillet: " + kXWhy,
+                                "Quillet runs on KDE or Wayland or X11; start it from one."};
+    const QString goneNotice = "Quillet cannot work fully on this desktop:\n\n- The Wayland "
+                               "display wayland-9 cannot be reached: No such file or "
+                               "directory.\n\n" +
+                               kXFallback;
 
-    QTest::newRow("own Wayland session serves, X11 not asked")
-        << true << true << true << true << 0 << QStringList{"Wayland"} << QStringList{}
+    QTest::newRow("KWin session serves, the others not asked")
+        << true << QString() << false << true << true << 0 << QStringList{"KDE"} << QStringList{}
         << QString();
+    // What KDE lacks on another Wayland desktop is no news once that desktop serves.
+    QTest::newRow("own Wayland session serves, X11 not asked")
+        << true << kNotKwin << true << true << true << 1 << QStringList{"KDE", "Wayland"}
+        << QStringList{} << QString();
     QTest::newRow("plain X11 session: nothing to tell")
-        << false << false << true << true << 1 << both << QStringList{} << QString();
+        << false << kUnreachable << false << true << true << 2 << all << QStringList{} << QString();
     QTest::newRow("Wayland session lacking protocols, Xwayland serves")
-        << true << false << true << true << 1 << both << fallbackLines << fallbackNotice;
+        << true << kNotKwin << false << true << true << 2 << all << fallbackLines << fallbackNotice;
+    QTest::newRow("Wayland display gone, Xwayland serves: its reason once")
+        << true << kUnreachable << false << true << true << 2 << all
+        << QStringList{"quillet: " + kUnreachable, runsAsOnX11} << goneNotice;
     QTest::newRow("Wayland session lacking protocols, no Xwayland")
-        << true << false << false << false << -1 << both << nothingLines << nothingNotice;
-    QTest::newRow("no session at all: no screen for a box")
-        << false << false << false << false << -1 << both << nothingLines << QString();
+        << true << kNotKwin << false << false << false << -1 << all << nothingLines
+        << nothingNotice;
+    QTest::newRow("no session at all: no screen for a box, each reason once")
+        << false << kUnreachable << false << false << false << -1 << all << goneLines << QString();
 }
 
 void DesktopChoiceTest::choosesAndTells() {
     QFETCH(bool, waylandSession);
+    QFETCH(QString, kdeWhy);
     QFETCH(bool, waylandReachable);
     QFETCH(bool, xSession);
     QFETCH(bool, xReachable);
@@ -96,7 +125,7 @@ void DesktopChoiceTest::choosesAndTells() {
     QFETCH(QStringList, errorLines);
     QFETCH(QString, notice);
 
-    Desktops desktops{waylandSession, waylandReachable, xSession, xReachable, {}};
+    Desktops desktops{waylandSession, kdeWhy, waylandReachable, xSession, xReachable, {}};
     const DesktopChoice choice = chooseDesktop(desktops.candidates());
     QCOMPARE(choice.chosen, chosen);
     QCOMPARE(desktops.asked, asked);

@@ -65,6 +65,8 @@ private slots:
                  qPrintable(said));
         QVERIFY2(said.contains(QStringLiteral("Quillet runs as on an X11 desktop instead")),
                  qPrintable(said));
+        // Both Wayland back ends find the display missing; the user reads it once.
+        QVERIFY2(said.count(QStringLiteral("cannot be reached")) == 1, qPrintable(said));
     }
 
     void keepsRunningWithoutAFinish() {

@@ -41,7 +41,9 @@ done
 entry="$usr/share/applications/quillet.desktop"
 [[ -s "$entry" ]] || fail "the desktop entry is missing"
 desktop-file-validate "$entry"
-grep -qx 'Exec=quillet' "$entry" || fail "the desktop entry does not start quillet"
+grep -qx 'Exec=/usr/bin/quillet' "$entry" || fail "the desktop entry does not start /usr/bin/quillet"
+grep -q '^X-KDE-Wayland-Interfaces=.*org_kde_kwin_fake_input' "$entry" ||
+    fail "the desktop entry does not ask KWin for typing"
 grep -qx 'Icon=quillet' "$entry" || fail "the desktop entry does not name the icon"
 # Also checks that the metainfo's launchable names the desktop entry beside it.
 appstreamcli validate-tree --no-net "$root" || fail "the AppStream entry does not validate"

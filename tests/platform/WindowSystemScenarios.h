@@ -45,14 +45,15 @@ template <typename Desk> void followsAndGivesTheFocus(platform::WindowSystem& wi
     const WindowId firstId = windows.findWindowByTitle(QStringLiteral("First Window"));
     const WindowId secondId = windows.findWindowByTitle(QStringLiteral("Second Window"));
 
+    // The order may follow the focus a moment later: GNOME Shell restacks after it focuses.
     Desk::focus(QStringLiteral("Second Window"));
     QTRY_COMPARE(windows.foregroundWindow(), secondId);
-    QVERIFY(placeOf(windows, secondId) < placeOf(windows, firstId));
+    QTRY_VERIFY(placeOf(windows, secondId) < placeOf(windows, firstId));
 
     windows.setForegroundWindow(firstId);
     QCOMPARE(windows.foregroundWindow(), firstId); // already on return
     QCOMPARE(Desk::focusedTitle(), QStringLiteral("First Window"));
-    QVERIFY(placeOf(windows, firstId) < placeOf(windows, secondId));
+    QTRY_VERIFY(placeOf(windows, firstId) < placeOf(windows, secondId));
 
     windows.setForegroundWindow(0); // nothing happens
     windows.setForegroundWindow(secondId + 1000);

@@ -1,14 +1,11 @@
-#include "catalogue/MacroCatalogue.h"
 #include "platform/WindowSystemScenarios.h"
-#include "platform/fake/FakeDialogs.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandWindowSystem.h"
-#include "runtime/WindowTriggerPoll.h"
+#include "runtime/TriggerRuns.h"
 #include "runtime/WindowWaitScenario.h"
 #include "support/WaylandTestDesk.h"
 #include "support/WindowLists.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,7 +130,7 @@ void WaylandWindowSystemTest::oneProcessOfTheSessionHoldsTheTriggerWatch() {
     killed.start(QStringLiteral("sh"),
                  {QStringLiteral("-c"),
                   QStringLiteral("exec 9>\"$0\"; flock 9; echo held; exec sleep 600"),
-                  platform::wayland::TriggerWatchLock::file()});
+                  WaylandWindowSystem::triggerWatchFile()});
     QVERIFY(killed.waitForReadyRead(10000));
     QCOMPARE(killed.readAllStandardOutput(), QByteArray("held\n"));
     OtherProcess other;
@@ -152,23 +149,8 @@ void WaylandWindowSystemTest::oneProcessOfTheSessionHoldsTheTriggerWatch() {
 // Windows that appear, change their title to the trigger's, close and appear again: the
 // macro runs once for each window.
 void WaylandWindowSystemTest::triggersFireOncePerWindow() {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("macros.ini")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Main]\nEntries=1\n[Macro1]\nName=m1\nTrigger=trigger me\n");
-    file.close();
-    catalogue::MacroCatalogue catalogue(dir.path() + u'/');
-    platform::FakeDialogs dialogs;
-    QList<WindowId> runs;
-    runtime::WindowTriggerPoll poll(catalogue, *m_windows, dialogs, [&](int n) {
-        QCOMPARE(n, 1);
-        // The window it runs for is recorded before it runs.
-        runs.append(catalogue.readRecord(1, QStringLiteral("FoundHandle"), {})
-                        .split(u',')
-                        .last()
-                        .toULongLong());
-    });
-    poll.start();
+    testing::TriggerRuns triggers(*m_windows);
+    QList<WindowId>& runs = triggers.runs;
 
     auto first = std::make_unique<Foot>(QStringLiteral("Trigger Me"));
     QTRY_COMPARE_WITH_TIMEOUT(runs.size(), 1, 10000);
@@ -183,7 +165,7 @@ void WaylandWindowSystemTest::triggersFireOncePerWindow() {
     QTest::qWait(1000); // ticks go on; none runs the macro again
     QCOMPARE(runs.size(), 3);
     QCOMPARE(QSet<WindowId>(runs.begin(), runs.end()).size(), 3);
-    QVERIFY(dialogs.errors.isEmpty());
+    QVERIFY(triggers.dialogs.errors.isEmpty());
 }
 
 void WaylandWindowSystemTest::scriptFocusesAWindow() {

@@ -31,23 +31,23 @@ QString mixedText(int length, bool emoji) {
     return text;
 }
 
-QByteArray receiveMore(const std::function<QByteArray()>& read, qsizetype& seen,
+QByteArray receiveMore(const std::function<QByteArray()>& received, qsizetype& seen,
                        qsizetype expectedBytes) {
-    QByteArray received;
+    QByteArray more;
     QDeadlineTimer quiet(5000);
     while (!quiet.hasExpired()) {
-        const QByteArray now = read().mid(seen);
-        if (now.size() != received.size())
+        const QByteArray now = received().mid(seen);
+        if (now.size() != more.size())
             quiet.setRemainingTime(5000);
-        received = now;
-        if (received.size() >= expectedBytes)
+        more = now;
+        if (more.size() >= expectedBytes)
             break;
         QTest::qWait(10);
     }
     QTest::qWait(100);
-    received = read().mid(seen);
-    seen += received.size();
-    return received;
+    more = received().mid(seen);
+    seen += more.size();
+    return more;
 }
 
 QString firstDifference(const QByteArray& received, const QByteArray& expected) {

@@ -21,10 +21,10 @@ QString mixedText(int length, bool emoji = false);
 void typeAsScripts(keys::SendKey& sendKey, const QString& text,
                    const std::function<void(qsizetype)>& before = {});
 
-// What a witness received beyond the first seen bytes of read(): waits until it has
-// expectedBytes more, or nothing more comes for 5 s; a short wait more shows anything
-// extra. seen moves past what is returned.
-QByteArray receiveMore(const std::function<QByteArray()>& read, qsizetype& seen,
+// What a witness (received() gives all it has written) received past seen bytes: once
+// expectedBytes more have come, or once nothing more has come for 5 s; a short wait more
+// shows anything extra. seen moves past what is returned.
+QByteArray receiveMore(const std::function<QByteArray()>& received, qsizetype& seen,
                        qsizetype expectedBytes);
 
 // Where two texts part, with some context, for a failure message.

@@ -183,8 +183,9 @@ bool GnomeKeyboard::isKeyDown(std::uint8_t virtualKey) {
         if (mask != 0 && (m_seatModifiers().value_or(0) & mask) != 0)
             return true;
     }
-    return wayland::isVirtualKeyDown(m_keys, virtualKey, [this](unsigned keycode) {
-        return std::find(m_held.begin(), m_held.end(), keycode) != m_held.end();
+    return wayland::isVirtualKeyDown(virtualKey, [this](std::uint8_t key) {
+        const unsigned keycode = m_keys.keycodeOf(key);
+        return keycode != 0 && std::find(m_held.begin(), m_held.end(), keycode) != m_held.end();
     });
 }
 
@@ -199,7 +200,7 @@ bool GnomeKeyboard::anyKeyDown() {
 }
 
 QString GnomeKeyboard::keyName(std::uint8_t virtualKey) {
-    return wayland::keyCapName(m_keys, virtualKey);
+    return wayland::keyCapText(m_keys.keysymOf(virtualKey));
 }
 
 } // namespace quillet::platform

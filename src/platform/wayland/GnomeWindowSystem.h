@@ -29,7 +29,7 @@ public:
     // Asks the shell to activate the window (a minimized one comes back), and waits until
     // it has the focus.
     void setForegroundWindow(WindowId window) override;
-    // The watch is the session's wayland::TriggerWatchLock.
+    // The watch is the session's TriggerWatchLock.
     bool claimTriggerWatch() override;
 
 private:
@@ -39,7 +39,7 @@ private:
     wayland::GnomeShellExtension& m_extension;
     QList<wayland::GnomeShellExtension::Window> m_windows;
     bool m_stale = true;
-    wayland::TriggerWatchLock m_watch;
+    TriggerWatchLock m_watch;
 };
 
 } // namespace quillet::platform

@@ -11,7 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace quillet::platform::wayland {
+namespace quillet::platform {
 
 TriggerWatchLock::~TriggerWatchLock() {
     if (m_file >= 0)
@@ -28,25 +28,25 @@ QString TriggerWatchLock::file() {
 }
 
 bool TriggerWatchLock::claim() {
-    if (m_held)
+    if (m_watching)
         return true;
     const QByteArray path = QFile::encodeName(file());
-    const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
+    const int opened = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (opened < 0) {
         // Without a lock no process can be told apart from another: this one watches, so
         // that triggers work at all.
-        qCWarning(lcWayland, "the trigger watch %s cannot be opened: %s", path.constData(),
+        qCWarning(wayland::lcWayland, "the trigger watch %s cannot be opened: %s", path.constData(),
                   std::strerror(errno));
-        m_held = true;
+        m_watching = true;
         return true;
     }
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor); // held by a living process; asked again at its next tick
+    if (::flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        ::close(opened); // held by a living process; asked again at its next tick
         return false;
     }
-    m_file = descriptor;
-    m_held = true;
+    m_file = opened;
+    m_watching = true;
     return true;
 }
 
-} // namespace quillet::platform::wayland
+} // namespace quillet::platform

@@ -14,7 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
-#include <string_view>
+#include <string>
+#include <vector>
 #include <wayland-client.h>
 
 namespace quillet::platform {
@@ -25,40 +26,50 @@ namespace {
 constexpr std::uint32_t kSeatVersion = 7;
 constexpr std::uint32_t kToplevelManagerVersion = 3;
 constexpr std::uint32_t kVirtualKeyboardManagerVersion = 1;
+// How long a write waits for the compositor to read what it was sent before.
+constexpr int kFlushWaitMs = 5000;
 // Version 1 has every request the playback makes.
 constexpr std::uint32_t kVirtualPointerManagerVersion = 1;
 
 } // namespace
 
-// The registry names and versions of the globals the back end binds; 0 when absent.
+// Every global the compositor announced, with its registry name and version.
 struct WaylandConnection::Globals {
-    std::uint32_t seat = 0, seatVersion = 0;
-    std::uint32_t toplevelManager = 0, toplevelManagerVersion = 0;
-    std::uint32_t virtualKeyboardManager = 0;
-    std::uint32_t virtualPointerManager = 0;
+    struct Global {
+        std::string interface;
+        std::uint32_t name = 0;
+        std::uint32_t version = 0;
+    };
+    std::vector<Global> offered;
 
     static void announced(void* data, wl_registry*, std::uint32_t name, const char* interface,
                           std::uint32_t version) {
-        auto& globals = *static_cast<Globals*>(data);
-        const std::string_view which(interface);
         qCDebug(wayland::lcWayland, "global %s version %u", interface, version);
-        if (which == wl_seat_interface.name && globals.seat == 0) {
-            globals.seat = name;
-            globals.seatVersion = version;
-        } else if (which == zwlr_foreign_toplevel_manager_v1_interface.name) {
-            globals.toplevelManager = name;
-            globals.toplevelManagerVersion = version;
-        } else if (which == zwp_virtual_keyboard_manager_v1_interface.name) {
-            globals.virtualKeyboardManager = name;
-        } else if (which == zwlr_virtual_pointer_manager_v1_interface.name) {
-            globals.virtualPointerManager = name;
-        }
+        static_cast<Globals*>(data)->offered.push_back({interface, name, version});
     }
-    static void removed(void*, wl_registry*, std::uint32_t) {}
+    static void removed(void* data, wl_registry*, std::uint32_t name) {
+        std::erase_if(static_cast<Globals*>(data)->offered,
+                      [name](const Global& global) { return global.name == name; });
+    }
     static constexpr wl_registry_listener listener{&announced, &removed};
 
+    // The first global of that interface, or nullptr.
+    const Global* find(const wl_interface& interface) const {
+        const auto found = std::find_if(offered.begin(), offered.end(), [&](const Global& global) {
+            return global.interface == interface.name;
+        });
+        return found != offered.end() ? &*found : nullptr;
+    }
     QString missing() const {
-        return missingProtocols(seat != 0, toplevelManager != 0, virtualKeyboardManager != 0);
+        return missingProtocols(find(wl_seat_interface) != nullptr,
+                                find(zwlr_foreign_toplevel_manager_v1_interface) != nullptr,
+                                find(zwp_virtual_keyboard_manager_v1_interface) != nullptr);
+    }
+    QStringList interfaces() const {
+        QStringList names;
+        for (const Global& global : offered)
+            names.append(QString::fromStdString(global.interface));
+        return names;
     }
 };
 
@@ -105,24 +116,52 @@ QString WaylandConnection::missingProtocols(bool seat, bool toplevelManager,
         .arg(protocols.join(QStringLiteral(", ")), lost.join(QStringLiteral("; ")));
 }
 
-bool WaylandConnection::reachable(QString* why) {
+std::optional<QStringList> WaylandConnection::offeredInterfaces(QString* why) {
     wl_display* display = connectDisplay(why);
     if (!display)
-        return false;
+        return std::nullopt;
     Globals globals;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &Globals::listener, &globals);
     const bool answered = wl_display_roundtrip(display) >= 0;
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
-    QString missing = answered ? globals.missing()
-                               : QStringLiteral("the Wayland compositor ended the connection.");
+    if (!answered) {
+        if (why)
+            *why = QStringLiteral("the Wayland compositor ended the connection.");
+        return std::nullopt;
+    }
+    return globals.interfaces();
+}
+
+bool WaylandConnection::reachable(QString* why) {
+    const std::optional<QStringList> offered = offeredInterfaces(why);
+    if (!offered)
+        return false;
+    const auto has = [&](const wl_interface& interface) {
+        return offered->contains(QLatin1String(interface.name));
+    };
+    QString missing =
+        missingProtocols(has(wl_seat_interface), has(zwlr_foreign_toplevel_manager_v1_interface),
+                         has(zwp_virtual_keyboard_manager_v1_interface));
     if (why)
         *why = missing;
     return missing.isEmpty();
 }
 
 std::unique_ptr<WaylandConnection> WaylandConnection::open(QString* error) {
+    auto connection = connect(error);
+    if (!connection)
+        return nullptr;
+    if (QString missing = connection->m_globals->missing(); !missing.isEmpty()) {
+        if (error)
+            *error = missing;
+        return nullptr;
+    }
+    return connection;
+}
+
+std::unique_ptr<WaylandConnection> WaylandConnection::connect(QString* error) {
     wl_display* display = connectDisplay(error);
     if (!display)
         return nullptr;
@@ -130,12 +169,9 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(QString* error) {
     auto globals = std::make_unique<Globals>();
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &Globals::listener, globals.get());
-    QString missing = wl_display_roundtrip(display) >= 0
-                          ? globals->missing()
-                          : QStringLiteral("the Wayland compositor ended the connection.");
-    if (!missing.isEmpty()) {
+    if (wl_display_roundtrip(display) < 0) {
         if (error)
-            *error = missing;
+            *error = QStringLiteral("the Wayland compositor ended the connection.");
         wl_registry_destroy(registry);
         wl_display_disconnect(display);
         return nullptr;
@@ -144,27 +180,34 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(QString* error) {
         new WaylandConnection(display, registry, std::move(globals)));
 }
 
+std::uint32_t WaylandConnection::offeredVersion(const wl_interface& interface) const {
+    const Globals::Global* global = m_globals->find(interface);
+    return global ? global->version : 0;
+}
+
+void* WaylandConnection::bind(const wl_interface& interface, std::uint32_t highestVersion) {
+    const Globals::Global* global = m_globals->find(interface);
+    if (!global)
+        return nullptr;
+    return wl_registry_bind(m_registry, global->name, &interface,
+                            std::min(global->version, highestVersion));
+}
+
 WaylandConnection::WaylandConnection(wl_display* display, wl_registry* registry,
                                      std::unique_ptr<Globals> globals)
     : m_display(display), m_registry(registry), m_globals(std::move(globals)),
       m_notifier(
           std::make_unique<QSocketNotifier>(wl_display_get_fd(display), QSocketNotifier::Read)) {
-    m_seat =
-        static_cast<wl_seat*>(wl_registry_bind(m_registry, m_globals->seat, &wl_seat_interface,
-                                               std::min(m_globals->seatVersion, kSeatVersion)));
-    m_toplevelManager = static_cast<zwlr_foreign_toplevel_manager_v1*>(wl_registry_bind(
-        m_registry, m_globals->toplevelManager, &zwlr_foreign_toplevel_manager_v1_interface,
-        std::min(m_globals->toplevelManagerVersion, kToplevelManagerVersion)));
-    m_virtualKeyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(wl_registry_bind(
-        m_registry, m_globals->virtualKeyboardManager, &zwp_virtual_keyboard_manager_v1_interface,
-        kVirtualKeyboardManagerVersion));
-    if (m_globals->virtualPointerManager != 0)
-        m_virtualPointerManager = static_cast<zwlr_virtual_pointer_manager_v1*>(wl_registry_bind(
-            m_registry, m_globals->virtualPointerManager,
-            &zwlr_virtual_pointer_manager_v1_interface, kVirtualPointerManagerVersion));
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
+    m_seat = static_cast<wl_seat*>(bind(wl_seat_interface, kSeatVersion));
+    m_toplevelManager = static_cast<zwlr_foreign_toplevel_manager_v1*>(
+        bind(zwlr_foreign_toplevel_manager_v1_interface, kToplevelManagerVersion));
+    m_virtualKeyboardManager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+        bind(zwp_virtual_keyboard_manager_v1_interface, kVirtualKeyboardManagerVersion));
+    m_virtualPointerManager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+        bind(zwlr_virtual_pointer_manager_v1_interface, kVirtualPointerManagerVersion));
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             // Events a roundtrip read past what it waited for, and requests not yet sent.
             if (wl_display_dispatch_pending(m_display) < 0 || wl_display_flush(m_display) < 0)
                 if (errno != EAGAIN)
@@ -174,13 +217,16 @@ WaylandConnection::WaylandConnection(wl_display* display, wl_registry* registry,
 
 WaylandConnection::~WaylandConnection() {
     m_notifier.reset();
-    zwp_virtual_keyboard_manager_v1_destroy(m_virtualKeyboardManager);
+    if (m_virtualKeyboardManager)
+        zwp_virtual_keyboard_manager_v1_destroy(m_virtualKeyboardManager);
     // Only dropped here: the destroy request came after the first version of the protocol,
     // and the connection closes next anyway.
     if (m_virtualPointerManager)
         wl_proxy_destroy(reinterpret_cast<wl_proxy*>(m_virtualPointerManager));
-    zwlr_foreign_toplevel_manager_v1_destroy(m_toplevelManager);
-    wl_seat_destroy(m_seat);
+    if (m_toplevelManager)
+        zwlr_foreign_toplevel_manager_v1_destroy(m_toplevelManager);
+    if (m_seat)
+        wl_seat_destroy(m_seat);
     wl_registry_destroy(m_registry);
     wl_display_disconnect(m_display);
 }
@@ -188,6 +234,15 @@ WaylandConnection::~WaylandConnection() {
 void WaylandConnection::flush() {
     if (wl_display_flush(m_display) < 0 && errno != EAGAIN)
         reportBroken();
+}
+
+void WaylandConnection::flushWaiting() {
+    while (wl_display_flush(m_display) < 0 && errno == EAGAIN) {
+        pollfd socket{wl_display_get_fd(m_display), POLLOUT, 0};
+        if (poll(&socket, 1, kFlushWaitMs) <= 0)
+            break;
+    }
+    flush(); // reports a broken connection
 }
 
 bool WaylandConnection::roundtrip() {

@@ -2,11 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct wl_display;
+struct wl_interface;
 struct wl_registry;
 struct wl_seat;
 struct zwlr_foreign_toplevel_manager_v1;
@@ -29,8 +33,14 @@ class WaylandConnection : public QObject {
     Q_OBJECT
 public:
     // nullptr when the compositor cannot be reached ($WAYLAND_DISPLAY) or lacks one of
-    // the protocols; error tells which.
+    // the wlroots protocols; error tells which.
     static std::unique_ptr<WaylandConnection> open(QString* error);
+    // The connection to any compositor, with the globals it offers of those above bound
+    // (the others are nullptr); nullptr, error telling why, when it cannot be reached.
+    static std::unique_ptr<WaylandConnection> connect(QString* error);
+    // The interfaces of the globals the compositor offers this program, asked before Qt
+    // starts; nothing, why telling why, when it cannot be reached.
+    static std::optional<QStringList> offeredInterfaces(QString* why);
     // Whether the compositor can be reached and offers every protocol, asked before Qt
     // starts; why names what is missing and what cannot work without it.
     static bool reachable(QString* why);
@@ -53,8 +63,18 @@ public:
         return m_virtualPointerManager;
     }
 
+    // The version of the global of that interface the compositor offers, 0 when none.
+    std::uint32_t offeredVersion(const wl_interface& interface) const;
+    // Binds the global of that interface at its version, at most highestVersion; nullptr
+    // when the compositor offers none. The caller destroys the object.
+    void* bind(const wl_interface& interface, std::uint32_t highestVersion);
+
     // Sends the requests made so far.
     void flush();
+    // Sends the requests made so far, waiting (some seconds at most) while the compositor
+    // has not read what it was sent before: a client whose requests outgrow the
+    // connection's buffer is cut off.
+    void flushWaiting();
     // Waits until the compositor has handled every request sent so far, dispatching the
     // events it sent meanwhile. False when the connection is broken.
     bool roundtrip();

@@ -12,8 +12,7 @@ std::uint32_t evdevCodeOf(const WaylandKeymap& keymap, std::uint8_t virtualKey) 
     return keycode >= WaylandKeymap::EvdevOffset ? keycode - WaylandKeymap::EvdevOffset : 0;
 }
 
-QString keyCapName(const WaylandKeymap& keymap, std::uint8_t virtualKey) {
-    const xkb_keysym_t keysym = keymap.keysymOf(virtualKey);
+QString keyCapText(std::uint32_t keysym) {
     if (keysym == XKB_KEY_NoSymbol)
         return {};
     const char32_t ch = xkb_keysym_to_utf32(keysym);
@@ -22,24 +21,6 @@ QString keyCapName(const WaylandKeymap& keymap, std::uint8_t virtualKey) {
     char name[64] = {};
     return xkb_keysym_get_name(keysym, name, sizeof name) > 0 ? QString::fromLatin1(name)
                                                               : QString();
-}
-
-bool isVirtualKeyDown(const WaylandKeymap& keymap, std::uint8_t virtualKey,
-                      const std::function<bool(unsigned keycode)>& held) {
-    const auto down = [&](std::uint8_t key) {
-        const unsigned keycode = keymap.keycodeOf(key);
-        return keycode != 0 && held(keycode);
-    };
-    switch (virtualKey) {
-    case vk::Shift:
-        return down(0xA0) || down(0xA1);
-    case vk::Control:
-        return down(0xA2) || down(0xA3);
-    case vk::Menu:
-        return down(0xA4) || down(0xA5);
-    default:
-        return down(virtualKey);
-    }
 }
 
 } // namespace quillet::platform::wayland

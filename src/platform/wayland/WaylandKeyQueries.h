@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 namespace quillet::platform::wayland {
 
@@ -16,12 +15,8 @@ namespace quillet::platform::wayland {
 // it has), 0 when none.
 std::uint32_t evdevCodeOf(const WaylandKeymap& keymap, std::uint8_t virtualKey);
 
-// The text the key's cap shows: the character it types, upper case, or the keysym's name.
-QString keyCapName(const WaylandKeymap& keymap, std::uint8_t virtualKey);
-
-// Whether the virtual key is down, given which keycodes are held; the generic modifier
-// keys stand for both keys of their kind.
-bool isVirtualKeyDown(const WaylandKeymap& keymap, std::uint8_t virtualKey,
-                      const std::function<bool(unsigned keycode)>& held);
+// The text a key's cap shows for the symbol it types without modifiers: the character in
+// upper case, or the symbol's name for keys that type none; empty for no symbol.
+QString keyCapText(std::uint32_t keysym);
 
 } // namespace quillet::platform::wayland

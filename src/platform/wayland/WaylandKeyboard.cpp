@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
@@ -29,8 +28,6 @@ constexpr int kEventBurst = 64;
 // them: the request buffer of the connection (4 KiB) holds a batch.
 constexpr int kBatchEvents = 150;
 constexpr std::chrono::milliseconds kBatchDelay{8};
-// How long a write waits for the compositor to read what it was sent before.
-constexpr int kFlushWaitMs = 5000;
 
 // A file in memory holding text and its terminating zero, as the keymap request takes it.
 int keymapFile(const std::string& text) {
@@ -167,13 +164,7 @@ void WaylandKeyboard::keepPace() {
 void WaylandKeyboard::flush() {
     m_flushTimer.stop();
     m_unwritten = 0;
-    wl_display* display = m_connection.display();
-    while (wl_display_flush(display) < 0 && errno == EAGAIN) {
-        pollfd socket{wl_display_get_fd(display), POLLOUT, 0};
-        if (poll(&socket, 1, kFlushWaitMs) <= 0)
-            break;
-    }
-    m_connection.flush(); // reports a broken connection
+    m_connection.flushWaiting();
 }
 
 std::uint16_t WaylandKeyboard::keyForCharacter(char32_t ch) {
@@ -211,8 +202,10 @@ std::uint32_t WaylandKeyboard::scanCodeOf(std::uint8_t virtualKey) {
 }
 
 bool WaylandKeyboard::isKeyDown(std::uint8_t virtualKey) {
-    return wayland::isVirtualKeyDown(m_keymap, virtualKey,
-                                     [this](unsigned keycode) { return held(keycode); });
+    return wayland::isVirtualKeyDown(virtualKey, [this](std::uint8_t key) {
+        const unsigned keycode = m_keymap.keycodeOf(key);
+        return keycode != 0 && held(keycode);
+    });
 }
 
 bool WaylandKeyboard::anyKeyDown() {
@@ -220,7 +213,7 @@ bool WaylandKeyboard::anyKeyDown() {
 }
 
 QString WaylandKeyboard::keyName(std::uint8_t virtualKey) {
-    return wayland::keyCapName(m_keymap, virtualKey);
+    return wayland::keyCapText(m_keymap.keysymOf(virtualKey));
 }
 
 } // namespace quillet::platform

@@ -219,6 +219,42 @@ std::string keyName(unsigned keycode) {
 
 } // namespace
 
+unsigned usKeyOf(std::uint8_t virtualKey) {
+    const auto key =
+        std::find_if(std::begin(kLayout), std::end(kLayout),
+                     [virtualKey](const LayoutKey& k) { return k.virtualKey == virtualKey; });
+    return key != std::end(kLayout) ? key->evdev : 0;
+}
+
+std::vector<std::uint8_t> spareVirtualKeys() {
+    std::vector<std::uint8_t> keys;
+    for (const auto& [first, last] : kCharacterVirtualKeys)
+        for (unsigned virtualKey = first; virtualKey <= last; ++virtualKey)
+            keys.push_back(static_cast<std::uint8_t>(virtualKey));
+    return keys;
+}
+
+std::uint16_t controlCharacterKey(char32_t ch) {
+    if (ch == U'\n')
+        return std::uint16_t(kCtrl | vk::Return);
+    if (ch >= 1 && ch <= 26)
+        return std::uint16_t(kCtrl | ('A' + ch - 1));
+    return 0;
+}
+
+bool isVirtualKeyDown(std::uint8_t virtualKey, const std::function<bool(std::uint8_t)>& down) {
+    switch (virtualKey) {
+    case vk::Shift:
+        return down(0xA0) || down(0xA1);
+    case vk::Control:
+        return down(0xA2) || down(0xA3);
+    case vk::Menu:
+        return down(0xA4) || down(0xA5);
+    default:
+        return down(virtualKey);
+    }
+}
+
 WaylandKeymap::WaylandKeymap() {
     for (const LayoutKey& key : kLayout)
         m_keycodes[key.virtualKey] = key.evdev + EvdevOffset;
@@ -229,12 +265,11 @@ WaylandKeymap::WaylandKeymap() {
             if (!layoutUses(evdev))
                 keycodes.push_back(evdev + EvdevOffset);
     auto keycode = keycodes.begin();
-    for (const auto& [first, last] : kCharacterVirtualKeys) {
-        for (unsigned virtualKey = first; virtualKey <= last && keycode != keycodes.end();
-             ++virtualKey, ++keycode) {
-            m_characterKeys.push_back({static_cast<std::uint8_t>(virtualKey), *keycode});
-            m_keycodes[virtualKey] = *keycode;
-        }
+    for (const std::uint8_t virtualKey : spareVirtualKeys()) {
+        if (keycode == keycodes.end())
+            break;
+        m_characterKeys.push_back({virtualKey, *keycode});
+        m_keycodes[virtualKey] = *keycode++;
     }
 
     // The characters of the layout: main keys before the keypad, plain before shifted.
@@ -251,11 +286,10 @@ WaylandKeymap::WaylandKeymap() {
             }
         }
     }
-    // Control characters as Windows types them: Ctrl+Enter for a line feed, Ctrl with
-    // the letter for the others without a key of their own.
-    m_layoutKeys.emplace(U'\n', std::uint16_t(kCtrl | vk::Return));
+    // Control characters without a key of their own.
     for (char32_t ch = 1; ch <= 26; ++ch)
-        m_layoutKeys.emplace(ch, std::uint16_t(kCtrl | ('A' + ch - 1)));
+        m_layoutKeys.emplace(ch, controlCharacterKey(ch));
+    m_layoutKeys.emplace(U'\n', controlCharacterKey(U'\n'));
 }
 
 bool WaylandKeymap::needsCharacterKey(char32_t ch) const {

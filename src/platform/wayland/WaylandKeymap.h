@@ -2,11 +2,25 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace quillet::platform::wayland {
+
+// The evdev code of the key a virtual key presses on a US keyboard, 0 when none.
+unsigned usKeyOf(std::uint8_t virtualKey);
+// The virtual keys Windows leaves unassigned or to the makers of keyboards, which no key
+// string and no recorded US keyboard presses: free to stand for keys of characters.
+std::vector<std::uint8_t> spareVirtualKeys();
+// The key of a control character as Windows types it: Ctrl+Enter for a line feed, Ctrl
+// with the letter for the others up to 26; 0 for every other character. The virtual key
+// in the low byte, 0x200 for Ctrl.
+std::uint16_t controlCharacterKey(char32_t ch);
+// Whether the virtual key is down, down telling it for single keys: the generic
+// modifier keys stand for both keys of their kind.
+bool isVirtualKeyDown(std::uint8_t virtualKey, const std::function<bool(std::uint8_t)>& down);
 
 // The keymap of this program's virtual keyboard, which it writes itself: a US keyboard
 // whose keys sit at their evdev keycodes, and character keys that type whatever

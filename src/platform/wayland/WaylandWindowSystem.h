@@ -48,8 +48,11 @@ public:
     // Asks the compositor to activate the window on the seat, and waits until it has
     // unless the window is minimized. Compositors may refuse.
     void setForegroundWindow(WindowId window) override;
-    // The watch is the session's wayland::TriggerWatchLock.
+    // See TriggerWatchLock.
     bool claimTriggerWatch() override;
+
+    // The file whose lock is the trigger watch of this session.
+    static QString triggerWatchFile() { return TriggerWatchLock::file(); }
 
 private:
     struct Toplevel;
@@ -64,7 +67,7 @@ private:
     // Listed order: most recently activated first.
     std::vector<std::unique_ptr<Toplevel>> m_toplevels;
     WindowId m_nextId = 1;
-    wayland::TriggerWatchLock m_watch;
+    TriggerWatchLock m_watch;
 };
 
 } // namespace quillet::platform
