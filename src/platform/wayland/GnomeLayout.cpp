@@ -1,14 +1,10 @@
 #include "platform/wayland/GnomeLayout.h"
 
+#include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandLog.h"
 
-#include <QDeadlineTimer>
-#include <QSocketNotifier>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,8 +15,6 @@ namespace quillet::platform::wayland {
 
 namespace {
 
-constexpr std::uint32_t kSeatVersion = 5;
-
 void ignoreName(void*, wl_seat*, const char*) {}
 void ignoreEnter(void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {}
 void ignoreLeave(void*, wl_keyboard*, std::uint32_t, wl_surface*) {}
@@ -30,57 +24,30 @@ void ignoreRepeat(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 } // namespace
 
 std::unique_ptr<GnomeLayout> GnomeLayout::open(QString* why) {
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) {
-        if (why)
-            *why = QStringLiteral("the Wayland display \"%1\" cannot be reached: %2.")
-                       .arg(qEnvironmentVariable("WAYLAND_DISPLAY"),
-                            QString::fromLocal8Bit(std::strerror(errno)));
+    auto connection = WaylandConnection::connect(why);
+    if (!connection)
         return nullptr;
-    }
-    std::unique_ptr<GnomeLayout> layout(new GnomeLayout(display));
-    wl_display_roundtrip(display); // the globals
-    if (!layout->m_seat) {
+    if (!connection->seat()) {
         if (why)
             *why = QStringLiteral("the Wayland session has no seat.");
         return nullptr;
     }
-    wl_display_roundtrip(display); // the seat's capabilities, and a keymap if it has a keyboard
+    std::unique_ptr<GnomeLayout> layout(new GnomeLayout(std::move(connection)));
+    // The seat's capabilities, and a keymap if it has a keyboard; later layout changes
+    // arrive through the event loop.
+    layout->m_connection->roundtrip();
     return layout;
 }
 
-GnomeLayout::GnomeLayout(wl_display* display)
-    : m_display(display), m_context(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
-    static constexpr wl_registry_listener registryListener{
-        [](void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-           std::uint32_t version) {
-            auto* self = static_cast<GnomeLayout*>(data);
-            if (std::string_view(interface) != wl_seat_interface.name || self->m_seat)
-                return;
-            self->m_seat = static_cast<wl_seat*>(wl_registry_bind(
-                registry, name, &wl_seat_interface, std::min(version, kSeatVersion)));
-            static constexpr wl_seat_listener seatListener{&capabilities, &ignoreName};
-            wl_seat_add_listener(self->m_seat, &seatListener, self);
-        },
-        [](void*, wl_registry*, std::uint32_t) {}};
-    m_registry = wl_display_get_registry(display);
-    wl_registry_add_listener(m_registry, &registryListener, this);
-    // Layout changes arrive while the program runs.
-    m_notifier =
-        std::make_unique<QSocketNotifier>(wl_display_get_fd(display), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
-                     [this] { readEvents(); });
+GnomeLayout::GnomeLayout(std::unique_ptr<WaylandConnection> connection)
+    : m_connection(std::move(connection)), m_context(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+    static constexpr wl_seat_listener seatListener{&capabilities, &ignoreName};
+    wl_seat_add_listener(m_connection->seat(), &seatListener, this);
 }
 
 GnomeLayout::~GnomeLayout() {
-    m_notifier.reset();
     if (m_keyboard)
         wl_keyboard_release(m_keyboard);
-    if (m_seat)
-        wl_seat_release(m_seat);
-    if (m_registry)
-        wl_registry_destroy(m_registry);
-    wl_display_disconnect(m_display);
     xkb_keymap_unref(m_keymap);
     xkb_context_unref(m_context);
 }
@@ -126,26 +93,14 @@ void GnomeLayout::modifiers(void* data, wl_keyboard*, std::uint32_t, std::uint32
     static_cast<GnomeLayout*>(data)->m_group = group;
 }
 
-void GnomeLayout::readEvents() {
-    if (wl_display_dispatch(m_display) < 0)
-        m_notifier->setEnabled(false); // the session is gone; the keymap stays as it was
-}
-
 bool GnomeLayout::waitForKeymap(std::chrono::milliseconds timeout) {
-    const QDeadlineTimer deadline(timeout);
-    while (!m_keymap && !deadline.hasExpired()) {
-        wl_display_flush(m_display);
-        pollfd socket{wl_display_get_fd(m_display), POLLIN, 0};
-        if (poll(&socket, 1, static_cast<int>(deadline.remainingTime())) > 0)
-            if (wl_display_dispatch(m_display) < 0)
-                return false;
-        wl_display_dispatch_pending(m_display);
-    }
+    if (!m_connection->dispatchUntil([this] { return m_keymap != nullptr; },
+                                     static_cast<int>(timeout.count())))
+        return false;
     // The other programs were told of the keyboard when this one was and asked for it
     // meanwhile; one more round trip lets mutter answer those that were slower.
-    if (m_keymap)
-        wl_display_roundtrip(m_display);
-    return m_keymap != nullptr;
+    m_connection->roundtrip();
+    return true;
 }
 
 unsigned GnomeLayout::keycodeOf(std::uint32_t keysym, unsigned group) const {

@@ -8,13 +8,14 @@
 #include <optional>
 #include <vector>
 
-struct wl_display;
-struct wl_registry;
 struct wl_seat;
 struct wl_keyboard;
 struct xkb_context;
 struct xkb_keymap;
-class QSocketNotifier;
+
+namespace quillet::platform {
+class WaylandConnection;
+}
 
 namespace quillet::platform::wayland {
 
@@ -46,8 +47,7 @@ public:
     std::optional<Key> keyFor(char32_t ch, std::optional<unsigned> group = std::nullopt) const;
 
 private:
-    explicit GnomeLayout(wl_display* display);
-    void readEvents();
+    explicit GnomeLayout(std::unique_ptr<WaylandConnection> connection);
     // The modifier keys that select level of keycode in group, none when the layout lacks
     // one of them.
     std::optional<std::vector<unsigned>> modifiersFor(unsigned keycode, unsigned group,
@@ -61,14 +61,12 @@ private:
     static void modifiers(void* data, wl_keyboard*, std::uint32_t serial, std::uint32_t depressed,
                           std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
 
-    wl_display* m_display = nullptr;
-    wl_registry* m_registry = nullptr;
-    wl_seat* m_seat = nullptr;
+    // Its seat is this program's own: the keyboard on it hears the layout.
+    std::unique_ptr<WaylandConnection> m_connection;
     wl_keyboard* m_keyboard = nullptr;
     xkb_context* m_context = nullptr;
     xkb_keymap* m_keymap = nullptr;
     std::uint32_t m_group = 0;
-    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
 } // namespace quillet::platform::wayland
