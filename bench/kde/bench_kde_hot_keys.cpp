@@ -7,7 +7,7 @@
 #include "keys/SendKey.h"
 #include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
-#include "support/KdeTestDesk.h"
+#include "support/WestonTerminal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

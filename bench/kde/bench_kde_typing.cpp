@@ -10,9 +10,9 @@
 #include "keys/SendKey.h"
 #include "platform/wayland/KdeDesktop.h"
 #include "platform/wayland/KdeLayoutKeys.h"
-#include "support/KdeTestDesk.h"
 #include "support/TypedText.h"
 #include "support/WaylandTestDesk.h"
+#include "support/WestonTerminal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const testing::WestonWitness witness(QStringLiteral("Hot key bench"),
                                          dir.filePath(QStringLiteral("typed")));
-    if (!witness.waitUntilFocused()) {
+    if (!testing::waitUntilFocused(witness)) {
         std::fprintf(stderr, "weston-terminal did not show\n");
         return 1;
     }

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     {
         testing::WestonWitness witness(QStringLiteral("Short calls"),
                                        dir.filePath(QStringLiteral("short")));
-        witness.waitUntilFocused();
+        testing::waitUntilFocused(witness);
         QString all;
         for (int call = 1; call <= 12; ++call) {
             const auto desktop = openDesktop();
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
         testing::WestonWitness witness(QStringLiteral("Mixed %1").arg(round),
                                        dir.filePath(QStringLiteral("mixed%1").arg(round)));
-        witness.waitUntilFocused();
+        testing::waitUntilFocused(witness);
         QElapsedTimer timer;
         timer.start();
         type(keyboard, mixed);

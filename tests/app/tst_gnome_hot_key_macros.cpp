@@ -41,7 +41,7 @@ private slots:
         QVERIFY(quillet);
         testing::WestonWitness witness(QStringLiteral("Hot key witness"),
                                        m_sandbox.filePath(QStringLiteral("typed.txt")));
-        QVERIFY(witness.waitUntilFocused());
+        QVERIFY(testing::waitUntilFocused(witness));
         QString error;
         auto user = GnomeRemoteDesktop::open(&error);
         QVERIFY2(user, qPrintable(error));
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(startWithMacro());
         testing::WestonWitness witness(QStringLiteral("Held witness"),
                                        m_sandbox.filePath(QStringLiteral("held.txt")));
-        QVERIFY(witness.waitUntilFocused());
+        QVERIFY(testing::waitUntilFocused(witness));
         GnomeShellExtension extension(QDBusConnection::sessionBus());
         QSignalSpy activated(&extension, &GnomeShellExtension::acceleratorActivated);
         QString error;

@@ -1,7 +1,7 @@
 #include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
-#include "support/KdeTestDesk.h"
 #include "support/QuilletProcess.h"
+#include "support/WestonTerminal.h"
 
 #include <QFile>
 #include <QProcess>

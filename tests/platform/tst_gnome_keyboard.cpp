@@ -55,7 +55,7 @@ void GnomeKeyboardTest::initTestCase() {
     // comes is announced to it while the first keys are on their way.
     m_witness = std::make_unique<testing::WestonWitness>(QStringLiteral("Keyboard Witness"),
                                                          m_dir.filePath(QStringLiteral("typed")));
-    QVERIFY(m_witness->waitUntilFocused());
+    QVERIFY(testing::waitUntilFocused(*m_witness));
 }
 
 void GnomeKeyboardTest::cleanupTestCase() {

@@ -22,7 +22,7 @@ using platform::GnomeWindowSystem;
 using platform::WindowId;
 using platform::wayland::GnomeShellExtension;
 using testing::listed;
-using testing::WestonTerminal;
+using WestonTerminal = testing::GnomeTerminal;
 
 namespace {
 

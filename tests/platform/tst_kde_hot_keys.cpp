@@ -1,6 +1,6 @@
 #include "platform/wayland/KdeDesktop.h"
 #include "platform/wayland/KdeHotKeys.h"
-#include "support/KdeTestDesk.h"
+#include "support/WestonTerminal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,8 +1,8 @@
 #include "keys/SendKey.h"
 #include "platform/RuntimeError.h"
 #include "platform/wayland/KdeDesktop.h"
-#include "support/KdeTestDesk.h"
 #include "support/TypedText.h"
+#include "support/WestonTerminal.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -2,7 +2,7 @@
 #include "runtime/ScriptFixture.h"
 #include "runtime/TriggerRuns.h"
 #include "runtime/WindowWaitScenario.h"
-#include "support/KdeTestDesk.h"
+#include "support/WestonTerminal.h"
 #include "support/WindowLists.h"
 
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "support/KdeTestDesk.h"
+#include "support/WestonTerminal.h"
 
 #include "platform/WindowSystem.h"
 
@@ -17,7 +17,7 @@ QByteArray titleSequence(const QString& title) {
 
 } // namespace
 
-WestonTerminal::WestonTerminal(const QString& title, const QString& script) {
+WestonTerminal::WestonTerminal(const QString& title, const QString& script) : m_title(title) {
     // weston-terminal runs its shell without arguments: the script is a file of its own.
     const QString shell = m_dir.filePath(QStringLiteral("shell"));
     QFile file(shell);
@@ -41,8 +41,11 @@ bool WestonTerminal::retitle(const QString& title) {
     if (!ttyName.open(QIODevice::ReadOnly))
         return false;
     QFile tty(QString::fromLocal8Bit(ttyName.readAll().trimmed()));
-    return tty.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-           tty.write(titleSequence(title)) > 0;
+    if (!tty.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        tty.write(titleSequence(title)) <= 0)
+        return false;
+    m_title = title;
+    return true;
 }
 
 void WestonTerminal::close() {
@@ -72,13 +75,17 @@ bool WestonWitness::waitUntilFocused(platform::WindowSystem& windows) const {
     const QDeadlineTimer deadline(10000);
     for (;;) {
         const platform::WindowId window = windows.findWindowByTitle(m_title);
-        if (QFile::exists(m_file) && window != 0 && windows.foregroundWindow() == window)
+        if (started() && window != 0 && windows.foregroundWindow() == window)
             return true;
         if (deadline.hasExpired())
             return false;
         windows.setForegroundWindow(window);
         QTest::qWait(20);
     }
+}
+
+bool WestonWitness::started() const {
+    return QFile::exists(m_file);
 }
 
 QByteArray WestonWitness::received() const {

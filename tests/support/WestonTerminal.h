@@ -9,8 +9,8 @@ namespace quillet::platform {
 class WindowSystem;
 }
 
-// Helpers for tests in a KWin session (scripts/with-kwin): weston-terminal windows as other
-// programs' windows (foot does not run in KWin's virtual output).
+// weston-terminal windows as other programs' windows, on the desktops where foot does not
+// run (KWin's virtual output, mutter).
 namespace quillet::testing {
 
 // A weston-terminal whose title is title and whose shell is script (sh text), run with
@@ -23,6 +23,7 @@ public:
     WestonTerminal(const WestonTerminal&) = delete;
     WestonTerminal& operator=(const WestonTerminal&) = delete;
 
+    const QString& title() const { return m_title; }
     // Sets a new title, as the program in it would; false when its terminal device is not
     // known yet.
     bool retitle(const QString& title);
@@ -30,6 +31,7 @@ public:
     void close();
 
 private:
+    QString m_title;
     QTemporaryDir m_dir;
     QProcess m_process;
 };
@@ -43,8 +45,14 @@ class WestonWitness {
 public:
     WestonWitness(const QString& title, const QString& file);
 
-    // Once windows shows it active (it is made so) and its shell has set the terminal up.
+    const QString& title() const { return m_title; }
+    // Whether its shell has set the terminal up.
+    bool started() const;
+    // Once windows shows it active (it is made so) and its shell has set the terminal up;
+    // false after 10 s.
     bool waitUntilFocused(platform::WindowSystem& windows) const;
+    // weston-terminal sends a zero byte after each character beyond ASCII (the end of the
+    // string it was made into), which is left out here.
     QByteArray received() const;
 
 private:
