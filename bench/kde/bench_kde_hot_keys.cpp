@@ -4,6 +4,7 @@
 // signal and to the character's arrival in the terminal.
 // Run it in a KWin session: bench/kde_hot_keys.sh.
 
+#include "TypingFigures.h"
 #include "keys/SendKey.h"
 #include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -24,12 +24,6 @@ using namespace quillet;
 namespace {
 
 constexpr int kPresses = 20;
-
-double medianMs(std::vector<qint64> nanoseconds) {
-    std::sort(nanoseconds.begin(), nanoseconds.end());
-    const std::size_t middle = nanoseconds.size() / 2;
-    return static_cast<double>(nanoseconds[middle - 1] + nanoseconds[middle]) / 2e6;
-}
 
 } // namespace
 
@@ -83,9 +77,10 @@ int main(int argc, char** argv) {
     }
     const QByteArray typed = witness.received();
     std::printf("KDE hot key, %d presses through KWin's fake input (medians):\n", kPresses);
-    std::printf("  press to pressed():                         %6.2f ms\n", medianMs(toSignal));
+    std::printf("  press to pressed():                         %6.2f ms\n",
+                bench::medianMs(toSignal));
     std::printf("  press to the character in weston-terminal:  %6.2f ms (%s)\n",
-                medianMs(toCharacter),
+                bench::medianMs(toCharacter),
                 typed == QByteArray(kPresses, 'x') ? "all arrived" : "NOT all arrived");
     return 0;
 }
