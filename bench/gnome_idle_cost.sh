@@ -11,22 +11,8 @@ fi
 bench=$PWD/build/bin/bench_wayland_idle
 [[ -x "$bench" ]] || { echo "build/bin/bench_wayland_idle is missing: build it first" >&2; exit 1; }
 
-shells=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$shells"
-}
-trap cleanup EXIT
-
-# weston-terminal runs a shell, not a command: each window's is a script naming it.
-for w in $(seq 1 50); do
-    if ((w <= 25)); then title="Idle window $w"; else title="Other window $w"; fi
-    printf '#!/bin/sh\nprintf "\\033]2;%s\\007"\nexec sleep 100000\n' "$title" >"$shells/$w"
-    chmod +x "$shells/$w"
-    weston-terminal --shell="$shells/$w" >/dev/null 2>&1 &
-    pids+=($!)
-done
+source bench/weston_idle_windows.sh
+# GNOME Shell shows them a while later.
 for _ in $(seq 600); do
     titles=$(gdbus call --session --dest com.velmora.QuilletRig.Ready \
         --object-path /com/velmora/QuilletRig --method com.velmora.QuilletRig.Titles 2>/dev/null || true)

@@ -12,21 +12,6 @@ if [[ -z "${IDLE_COST_ON_KWIN:-}" ]]; then
         scripts/as-kwin-user "$0" "$@"
 fi
 
-shells=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$shells"
-}
-trap cleanup EXIT
-
-# weston-terminal runs its shell without arguments: one script a title.
-for w in $(seq 1 50); do
-    if ((w <= 25)); then title="Idle window $w"; else title="Other window $w"; fi
-    printf '#!/bin/sh\nprintf "\\033]2;%s\\007"\nexec sleep 100000\n' "$title" >"$shells/$w"
-    chmod +x "$shells/$w"
-    weston-terminal --shell="$shells/$w" >/dev/null 2>&1 &
-    pids+=($!)
-done
+source bench/weston_idle_windows.sh
 
 "$bench"
