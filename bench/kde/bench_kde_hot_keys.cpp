@@ -4,15 +4,13 @@
 // signal and to the character's arrival in the terminal.
 // Run it in a KWin session: bench/kde_hot_keys.sh.
 
-#include "TypingFigures.h"
+#include "HotKeyPresses.h"
 #include "keys/SendKey.h"
 #include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
 #include "support/WestonTerminal.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,33 +52,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QSignalSpy pressed(&hotKeys, &platform::HotKeys::pressed);
-    std::vector<qint64> toSignal;
-    std::vector<qint64> toCharacter;
-    for (int i = 0; i < kPresses; ++i) {
-        QElapsedTimer clock;
-        clock.start();
+    const auto press = [&keyboard] {
         for (const std::uint8_t key :
              {platform::vk::Control, platform::vk::Menu, std::uint8_t('K')})
             keyboard.sendKeyEvent(key, 0, 0);
         for (const std::uint8_t key :
              {std::uint8_t('K'), platform::vk::Menu, platform::vk::Control})
             keyboard.sendKeyEvent(key, 0, platform::KeyEventKeyUp);
-        if (!pressed.wait(5000)) {
-            std::fprintf(stderr, "press %d did not arrive\n", i + 1);
-            return 1;
-        }
-        toSignal.push_back(clock.nsecsElapsed());
-        while (witness.received().size() <= i && clock.elapsed() < 5000)
-            QTest::qWait(1);
-        toCharacter.push_back(clock.nsecsElapsed());
-    }
-    const QByteArray typed = witness.received();
-    std::printf("KDE hot key, %d presses through KWin's fake input (medians):\n", kPresses);
-    std::printf("  press to pressed():                         %6.2f ms\n",
-                bench::medianMs(toSignal));
-    std::printf("  press to the character in weston-terminal:  %6.2f ms (%s)\n",
-                bench::medianMs(toCharacter),
-                typed == QByteArray(kPresses, 'x') ? "all arrived" : "NOT all arrived");
-    return 0;
+    };
+    return bench::timeHotKeyPresses("KDE hot key through KWin's fake input", hotKeys, kPresses,
+                                    press, witness)
+               ? 0
+               : 1;
 }

@@ -5,7 +5,7 @@
 // pressed signal and to the character's arrival.
 // Run it in a GNOME session: bench/gnome_hot_keys.sh.
 
-#include "TypingFigures.h"
+#include "HotKeyPresses.h"
 #include "keys/KeyRelease.h"
 #include "keys/SendKey.h"
 #include "platform/wayland/GnomeHotKeys.h"
@@ -16,8 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,31 +67,14 @@ int main(int argc, char** argv) {
     }
 
     constexpr unsigned kCtrl = 29, kAlt = 56, kK = 37;
-    QSignalSpy pressed(&hotKeys, &platform::HotKeys::pressed);
-    std::vector<qint64> toSignal;
-    std::vector<qint64> toCharacter;
-    for (int i = 0; i < kPresses; ++i) {
-        QElapsedTimer clock;
-        clock.start();
+    const auto press = [&user] {
         for (const unsigned key : {kCtrl, kAlt, kK})
             user->keycode(key, true);
         for (const unsigned key : {kK, kAlt, kCtrl})
             user->keycode(key, false);
-        if (!pressed.wait(5000)) {
-            std::fprintf(stderr, "press %d did not arrive\n", i + 1);
-            return 1;
-        }
-        toSignal.push_back(clock.nsecsElapsed());
-        while (witness.received().size() <= i && clock.elapsed() < 5000)
-            QTest::qWait(1);
-        toCharacter.push_back(clock.nsecsElapsed());
-    }
-    const QByteArray typed = witness.received();
-    std::printf("GNOME hot key, %d presses through mutter's input (medians):\n", kPresses);
-    std::printf("  press sent to pressed():                    %6.2f ms\n",
-                bench::medianMs(toSignal));
-    std::printf("  press sent to the character in the terminal: %6.2f ms (%s)\n",
-                bench::medianMs(toCharacter),
-                typed == QByteArray(kPresses, 'x') ? "all arrived" : "NOT all arrived");
-    return 0;
+    };
+    return bench::timeHotKeyPresses("GNOME hot key through mutter's input", hotKeys, kPresses,
+                                    press, witness)
+               ? 0
+               : 1;
 }
