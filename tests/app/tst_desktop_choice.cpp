@@ -17,6 +17,10 @@ const QString kUnreachable =
 const QString kXWhy = QStringLiteral("no X display is set (DISPLAY is empty).");
 const QString kXFallback = QStringLiteral("Through Xwayland only X11 programs are reached.");
 
+QString asSentence(const QString& clause) {
+    return clause.front().toUpper() + clause.mid(1);
+}
+
 // The desktops of the program, as a session offers them: two kinds of Wayland session and
 // X11; a desktop with a reason cannot be reached. asked records which were asked.
 struct Desktops {
@@ -56,6 +60,8 @@ class DesktopChoiceTest : public QObject {
 private slots:
     void choosesAndTells_data();
     void choosesAndTells();
+    void aSessionMarkedApartIsOfItsKind_data();
+    void aSessionMarkedApartIsOfItsKind();
 };
 
 void DesktopChoiceTest::choosesAndTells_data() {
@@ -130,6 +136,58 @@ void DesktopChoiceTest::choosesAndTells() {
     QCOMPARE(choice.chosen, chosen);
     QCOMPARE(desktops.asked, asked);
     QCOMPARE(choice.errorLines, errorLines);
+    QCOMPARE(choice.notice, notice);
+}
+
+// A desktop whose sessions carry a mark of their own (GNOME's) is still one kind of Wayland
+// session: its lack is news only in a session with its mark, and the other kinds' lacks are
+// no news once it serves.
+void DesktopChoiceTest::aSessionMarkedApartIsOfItsKind_data() {
+    QTest::addColumn<bool>("gnomeMark");
+    QTest::addColumn<bool>("gnomeServes");
+    QTest::addColumn<bool>("wlrootsServes");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("notice");
+
+    const QString gnomeWhy = QStringLiteral("no GNOME session.");
+    const QString notice =
+        QStringLiteral("Quillet cannot work fully on this desktop:\n\n- %1\n\n") + kXFallback;
+    QTest::newRow("GNOME serves its session") << true << true << false << 1 << QString();
+    QTest::newRow("a GNOME session GNOME cannot serve")
+        << true << false << false << 3
+        << notice.arg(
+               QStringList{asSentence(kNotKwin), asSentence(gnomeWhy), asSentence(kWaylandWhy)}
+                   .join(QStringLiteral("\n- ")));
+    QTest::newRow("sway serves, unmarked") << false << false << true << 2 << QString();
+    QTest::newRow("sway cannot serve, unmarked")
+        << false << false << false << 3
+        << notice.arg(QStringList{asSentence(kNotKwin), asSentence(kWaylandWhy)}.join(
+               QStringLiteral("\n- ")));
+}
+
+void DesktopChoiceTest::aSessionMarkedApartIsOfItsKind() {
+    QFETCH(bool, gnomeMark);
+    QFETCH(bool, gnomeServes);
+    QFETCH(bool, wlrootsServes);
+    QFETCH(int, chosen);
+    QFETCH(QString, notice);
+
+    const auto offer = [](bool reachable, const QString& why) {
+        return [reachable, why](QString* reason) {
+            if (!reachable)
+                *reason = why;
+            return reachable;
+        };
+    };
+    const QString wayland = QStringLiteral("WAYLAND_DISPLAY");
+    const QString onlyWayland = QStringLiteral("Only Wayland programs are reached.");
+    const DesktopChoice choice = chooseDesktop(
+        {{QStringLiteral("KDE"), wayland, true, offer(false, kNotKwin), onlyWayland},
+         {QStringLiteral("GNOME"), wayland, gnomeMark,
+          offer(gnomeServes, QStringLiteral("no GNOME session.")), onlyWayland},
+         {QStringLiteral("Wayland"), wayland, true, offer(wlrootsServes, kWaylandWhy), onlyWayland},
+         {QStringLiteral("X11"), QStringLiteral("DISPLAY"), true, offer(true, {}), kXFallback}});
+    QCOMPARE(choice.chosen, chosen);
     QCOMPARE(choice.notice, notice);
 }
 
