@@ -1,5 +1,6 @@
 #include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
+#include "support/KeystrokeMacro.h"
 #include "support/QuilletProcess.h"
 #include "support/WestonTerminal.h"
 
@@ -22,6 +23,21 @@ class KdeCommandLineTest : public QObject {
 
     QuilletSandbox m_sandbox;
     std::unique_ptr<platform::KdeDesktop> m_desktop; // the test's own view of the windows
+
+    // Runs the macro in a process of its own with a witness active, which receives
+    // expected; the process ends after the macro with status 0.
+    void runIntoAWitness(const QString& name, const QByteArray& expected) {
+        testing::WestonWitness witness(QStringLiteral("Command line witness"),
+                                       m_sandbox.filePath(name + QStringLiteral(".txt")));
+        QVERIFY(witness.waitUntilFocused(m_desktop->windows()));
+        QProcess* quillet =
+            m_sandbox.start({QStringLiteral("/OPEN:") + name, QStringLiteral("/CLOSE")}, this);
+        QVERIFY(quillet->waitForStarted());
+        QVERIFY2(quillet->waitForFinished(20000), "the process did not end after its macro");
+        QCOMPARE(quillet->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quillet->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), expected, 10000);
+    }
 
 private slots:
     void initTestCase() {
@@ -46,16 +62,14 @@ private slots:
         QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
                                     "[Main]\nEntries=1\nFirstRun=0\n"
                                     "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"));
-        testing::WestonWitness witness(QStringLiteral("Command line witness"),
-                                       m_sandbox.filePath(QStringLiteral("typed.txt")));
-        QVERIFY(witness.waitUntilFocused(m_desktop->windows()));
-        QProcess* quillet =
-            m_sandbox.start({QStringLiteral("/OPEN:Typed"), QStringLiteral("/CLOSE")}, this);
-        QVERIFY(quillet->waitForStarted());
-        QVERIFY2(quillet->waitForFinished(20000), "the process did not end after its macro");
-        QCOMPARE(quillet->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(quillet->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
+        runIntoAWitness(QStringLiteral("Typed"), text);
+    }
+
+    // A keystroke macro recorded on X11 plays through KWin: the process ends once the
+    // playback has finished, every key delivered.
+    void playsAKeystrokeMacroAndEnds() {
+        QVERIFY(testing::writeKeystrokeMacro(m_sandbox, QStringLiteral("Keys")));
+        runIntoAWitness(QStringLiteral("Keys"), testing::kKeystrokeMacroTyped);
     }
 
     // A macro's shortcut pressed through KWin's input path runs it, typing into the active

@@ -1,5 +1,4 @@
-#include "journal/JournalFormat.h"
-#include "journal/JournalNotation.h"
+#include "support/KeystrokeMacro.h"
 #include "support/QuilletProcess.h"
 #include "support/WaylandTestDesk.h"
 
@@ -62,19 +61,8 @@ private slots:
 
     // A keystroke macro recorded on X11: the process ends once the playback has finished.
     void playsAKeystrokeMacroAndEnds() {
-        // Shift, o, k, 4 and 2 as X key codes of a US keyboard.
-        const journal::Journal keys{
-            1280, 1024, true,
-            testing::events(QStringLiteral("+50/20 +32/20 -32/20 -50/20 +45/20 -45/20 "
-                                           "+13/20 -13/20 +11/20 -11/20"))};
-        QString error;
-        QVERIFY2(journal::writeJournalFile(m_sandbox.macroFolder() + QStringLiteral("/Keys.dat"),
-                                           keys, &error),
-                 qPrintable(error));
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
-                                    "[Main]\nEntries=1\nFirstRun=0\n"
-                                    "[Macro1]\nName=Keys\nType=2\nFileName=Keys.dat\n"));
-        runIntoAWitness(QStringLiteral("Keys"), "Ok42");
+        QVERIFY(testing::writeKeystrokeMacro(m_sandbox, QStringLiteral("Keys")));
+        runIntoAWitness(QStringLiteral("Keys"), testing::kKeystrokeMacroTyped);
     }
 
     void startsAProgramAndEnds() {

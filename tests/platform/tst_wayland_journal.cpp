@@ -5,6 +5,7 @@
 #include "platform/wayland/WaylandKeyboard.h"
 #include "platform/wayland/WaylandWindowSystem.h"
 #include "support/WaylandTestDesk.h"
+#include "support/XKeyCodes.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -25,17 +26,7 @@ using journal::JournalEvent;
 
 namespace {
 
-// X key codes of a US keyboard on an evdev server.
-constexpr int kEscape = 9;
-constexpr int kShift = 50;
-constexpr int kA = 38;
-constexpr int kB = 56;
-constexpr int kC = 54;
-constexpr int kH = 43;
-constexpr int kI = 31;
-constexpr int kSpace = 65;
-constexpr int k4 = 13;
-constexpr int k2 = 11;
+using namespace testing::xkeys;
 
 // The session's output is 1280x1024 (scripts/with-wayland); sway puts the first of two
 // windows on its left half.

@@ -83,7 +83,7 @@ std::unique_ptr<KdeDesktop> KdeDesktop::open(QString* error) {
 
 KdeDesktop::KdeDesktop(std::unique_ptr<WaylandConnection> connection)
     : m_connection(std::move(connection)), m_windows(*m_connection), m_keyboard(*m_connection),
-      m_hotKeys(KdeHotKeys::open()) {
+      m_hotKeys(KdeHotKeys::open()), m_journal(*m_connection, m_keyboard) {
     if (!m_hotKeys)
         m_hotKeys = std::make_unique<UnavailableHotKeys>();
 }

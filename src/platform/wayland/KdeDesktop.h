@@ -2,9 +2,9 @@
 
 #include "platform/Desktop.h"
 #include "platform/DesktopShell.h"
+#include "platform/wayland/KdeJournal.h"
 #include "platform/wayland/KdeKeyboard.h"
 #include "platform/wayland/KdeWindowSystem.h"
-#include "platform/wayland/UnavailableJournal.h"
 #include "platform/wayland/WaylandConnection.h"
 
 #include <QString>
@@ -21,7 +21,7 @@ class HotKeys;
 // installed desktop entry asks for them (X-KDE-Wayland-Interfaces) and whose executable
 // is the entry's Exec, looked up when the program connects. The windows and the keyboard
 // share one connection, read from the Qt event loop. System-wide shortcuts are actions
-// of KDE's global shortcut service; the journal is not available.
+// of KDE's global shortcut service; journals play through the fake input device too.
 class KdeDesktop : public Desktop {
 public:
     // Whether the session is KWin's and offers both protocols to this program, asked
@@ -41,6 +41,7 @@ public:
     KdeWindowSystem& windows() { return m_windows; }
     KdeKeyboard& keyboard() { return m_keyboard; }
     HotKeys& hotKeys() { return *m_hotKeys; }
+    KdeJournal& journal() { return m_journal; }
 
 private:
     // Gone in reverse order: the windows and the keyboard give their objects back while
@@ -50,7 +51,7 @@ private:
     KdeWindowSystem m_windows;
     KdeKeyboard m_keyboard;
     std::unique_ptr<HotKeys> m_hotKeys;
-    UnavailableJournal m_journal;
+    KdeJournal m_journal;
 };
 
 } // namespace quillet::platform

@@ -52,6 +52,11 @@ public:
 
     // The message for a character that no key of the layout types.
     static QString cannotTypeMessage(char32_t ch);
+    // Presses or lets go of the key with that evdev code, whatever the layout types with
+    // it, as a recorded key; sent with the next flush.
+    void sendKeyCode(unsigned key, bool down) { down ? press(key) : release(key); }
+    // KWin's fake input device the keys go through, for the pointer events of a playback.
+    org_kde_kwin_fake_input* fakeInput() const { return m_input; }
     // The layout of the keymap it types with: the user's current one.
     unsigned layout() {
         keys();

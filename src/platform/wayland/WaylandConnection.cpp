@@ -193,6 +193,16 @@ void* WaylandConnection::bind(const wl_interface& interface, std::uint32_t highe
                             std::min(global->version, highestVersion));
 }
 
+std::vector<void*> WaylandConnection::bindEach(const wl_interface& interface,
+                                               std::uint32_t highestVersion) {
+    std::vector<void*> bound;
+    for (const Globals::Global& global : m_globals->offered)
+        if (global.interface == interface.name)
+            bound.push_back(wl_registry_bind(m_registry, global.name, &interface,
+                                             std::min(global.version, highestVersion)));
+    return bound;
+}
+
 WaylandConnection::WaylandConnection(wl_display* display, wl_registry* registry,
                                      std::unique_ptr<Globals> globals)
     : m_display(display), m_registry(registry), m_globals(std::move(globals)),

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct wl_display;
 struct wl_interface;
@@ -68,6 +69,8 @@ public:
     // Binds the global of that interface at its version, at most highestVersion; nullptr
     // when the compositor offers none. The caller destroys the object.
     void* bind(const wl_interface& interface, std::uint32_t highestVersion);
+    // Binds every global of that interface (outputs come one per screen), as bind() does.
+    std::vector<void*> bindEach(const wl_interface& interface, std::uint32_t highestVersion);
 
     // Sends the requests made so far.
     void flush();

@@ -27,7 +27,7 @@ bool isPointerEvent(const journal::JournalEvent& event) {
 WaylandPlayer::WaylandPlayer(WaylandConnection& connection, WaylandKeyboard& keyboard,
                              std::unique_ptr<wayland::SwayEscapeWatch> escape, QObject* parent)
     : JournalPlayer(parent), m_connection(connection), m_keyboard(keyboard),
-      m_escape(std::move(escape)) {
+      m_escape(std::move(escape)), m_marks(connection, this, [this] { markSeen(); }) {
     m_clock.start();
     if (auto* manager = m_connection.virtualPointerManager())
         m_pointer =
@@ -43,8 +43,6 @@ WaylandPlayer::WaylandPlayer(WaylandConnection& connection, WaylandKeyboard& key
 WaylandPlayer::~WaylandPlayer() {
     releaseIfPlaying();
     m_escape.reset();
-    for (wl_callback* mark : m_marks)
-        wl_callback_destroy(mark);
     if (m_pointer)
         zwlr_virtual_pointer_v1_destroy(m_pointer);
     m_connection.flush();
@@ -153,20 +151,8 @@ void WaylandPlayer::flushDelivered() {
 }
 
 void WaylandPlayer::sendMark() {
-    static constexpr wl_callback_listener listener{&WaylandPlayer::markDone};
-    wl_callback* mark = wl_display_sync(m_connection.display());
-    wl_callback_add_listener(mark, &listener, this);
-    m_marks.push_back(mark);
+    m_marks.send();
     m_keyboard.flush();
-}
-
-void WaylandPlayer::markDone(void* data, wl_callback* callback, std::uint32_t) {
-    auto* player = static_cast<WaylandPlayer*>(data);
-    std::erase(player->m_marks, callback);
-    wl_callback_destroy(callback);
-    // A roundtrip made elsewhere (by a macro running meanwhile) may dispatch this: the
-    // playback goes on from the event loop, not from inside it.
-    QMetaObject::invokeMethod(player, &WaylandPlayer::markSeen, Qt::QueuedConnection);
 }
 
 void WaylandPlayer::stopped() {

@@ -2,13 +2,12 @@
 
 #include "journal/JournalPlayer.h"
 #include "platform/wayland/SwayEscapeWatch.h"
+#include "platform/wayland/SyncMarks.h"
 
 #include <QElapsedTimer>
 
 #include <memory>
-#include <vector>
 
-struct wl_callback;
 struct zwlr_virtual_pointer_v1;
 
 namespace quillet::platform {
@@ -48,7 +47,6 @@ protected:
     void stopped() override;
 
 private:
-    static void markDone(void* data, wl_callback* callback, std::uint32_t);
     void deliverKey(int keycode, bool down);
     void deliverButton(int xButton, bool down);
     void deliverMotion(int x, int y);
@@ -60,8 +58,8 @@ private:
     zwlr_virtual_pointer_v1* m_pointer = nullptr;
     int m_screenWidth = 1;
     int m_screenHeight = 1;
-    std::vector<wl_callback*> m_marks; // sent, not yet answered
-    QElapsedTimer m_clock;             // the time stamps of the events
+    SyncMarks m_marks;
+    QElapsedTimer m_clock; // the time stamps of the events
 };
 
 } // namespace quillet::platform
