@@ -53,11 +53,10 @@ void append(std::vector<JournalEvent>& to, const std::vector<JournalEvent>& even
 
 // A click of the left button, then a step of the wheel down, where the pointer is.
 std::vector<JournalEvent> clickAndWheel(int x, int y, std::uint32_t gap) {
-    return {{InputKind::Motion, gap, 0, x, y},
-            {InputKind::ButtonDown, gap, 1, 0, 0},
-            {InputKind::ButtonUp, gap, 1, 0, 0},
-            {InputKind::ButtonDown, gap, 5, 0, 0},
-            {InputKind::ButtonUp, gap, 5, 0, 0}};
+    // A recorded click comes at the end of a movement, as a hand makes it.
+    return {{InputKind::Motion, gap, 0, x - 10, y}, {InputKind::Motion, gap, 0, x, y},
+            {InputKind::ButtonDown, gap, 1, 0, 0},  {InputKind::ButtonUp, gap, 1, 0, 0},
+            {InputKind::ButtonDown, gap, 5, 0, 0},  {InputKind::ButtonUp, gap, 5, 0, 0}};
 }
 
 // What foot reports of a press (M) or release (m) of a button, anywhere.
