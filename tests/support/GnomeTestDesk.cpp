@@ -31,7 +31,15 @@ QStringList gnomeTitles() {
 }
 
 void gnomeFocus(const QString& title) {
-    rigCall(QStringLiteral("Focus"), {title});
+    // mutter may still give the focus to a window that has just been mapped, after the
+    // activation: asked again, as a user clicks again, until the shell reports it.
+    const QDeadlineTimer deadline(10000);
+    do {
+        rigCall(QStringLiteral("Focus"), {title});
+        const QDeadlineTimer settle(500);
+        while (gnomeFocusedTitle() != title && !settle.hasExpired())
+            QTest::qWait(20);
+    } while (gnomeFocusedTitle() != title && !deadline.hasExpired());
 }
 
 void gnomeSwitchInputSource(unsigned index) {
