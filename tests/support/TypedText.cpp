@@ -77,4 +77,10 @@ void typeAsScripts(keys::SendKey& sendKey, const QString& text,
     sendKey.setTokensOnly(tokensOnly);
 }
 
+void typeAsScripts(platform::Keyboard& keyboard, const QString& text) {
+    keys::SendKeyState state;
+    keys::SendKey sendKey(keyboard, state);
+    typeAsScripts(sendKey, text);
+}
+
 } // namespace quillet::testing

@@ -8,6 +8,9 @@
 namespace quillet::keys {
 class SendKey;
 }
+namespace quillet::platform {
+class Keyboard;
+}
 
 // Texts for tests that type into a real terminal, and what a failure shows of them.
 namespace quillet::testing {
@@ -20,6 +23,8 @@ QString mixedText(int length, bool emoji = false);
 // prefix characters as themselves. before(i) is called before the character at i.
 void typeAsScripts(keys::SendKey& sendKey, const QString& text,
                    const std::function<void(qsizetype)>& before = {});
+// The same with a synthesizer of its own on keyboard, as a macro run starts one.
+void typeAsScripts(platform::Keyboard& keyboard, const QString& text);
 
 // What a witness (received() gives all it has written) received past seen bytes: once
 // expectedBytes more have come, or once nothing more has come for 5 s; a short wait more
