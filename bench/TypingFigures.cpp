@@ -25,6 +25,23 @@ qsizetype commonLength(const std::u32string& a, const std::u32string& b) {
     return previous[b.size()];
 }
 
+// What a witness has written once it holds size bytes, or once nothing more has arrived for
+// two seconds; events are handled meanwhile.
+QByteArray waitForBytes(const Received& received, qsizetype size) {
+    QByteArray bytes = received();
+    QElapsedTimer still;
+    still.start();
+    while (bytes.size() < size && still.elapsed() < 2000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+        const QByteArray now = received();
+        if (now.size() != bytes.size())
+            still.restart();
+        bytes = now;
+    }
+    return bytes;
+}
+
 } // namespace
 
 void useUtf8() {
@@ -101,21 +118,6 @@ Figures medianRate(std::vector<Figures> rounds) {
     std::sort(rounds.begin(), rounds.end(),
               [](const Figures& a, const Figures& b) { return a.perSecond < b.perSecond; });
     return rounds[rounds.size() / 2];
-}
-
-QByteArray waitForBytes(const Received& received, qsizetype size) {
-    QByteArray bytes = received();
-    QElapsedTimer still;
-    still.start();
-    while (bytes.size() < size && still.elapsed() < 2000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-        const QByteArray now = received();
-        if (now.size() != bytes.size())
-            still.restart();
-        bytes = now;
-    }
-    return bytes;
 }
 
 } // namespace bench

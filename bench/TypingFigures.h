@@ -64,8 +64,4 @@ Figures medianRate(std::vector<Figures> rounds);
 // The median of durations in nanoseconds, in milliseconds.
 double medianMs(std::vector<qint64> nanoseconds);
 
-// What a witness has written once it holds size bytes, or once nothing more has arrived for
-// two seconds; events are handled meanwhile.
-QByteArray waitForBytes(const Received& received, qsizetype size);
-
 } // namespace bench
