@@ -3,13 +3,13 @@
 #include "platform/wayland/GnomeShellExtension.h"
 #include "support/GnomeTestDesk.h"
 #include "support/TypedKeyboardCases.h"
+#include "support/TypedText.h"
 #include "support/WitnessTypist.h"
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <clocale>
 #include <memory>
 
 using namespace quillet;
@@ -44,8 +44,7 @@ private:
 void GnomeKeyboardTest::initTestCase() {
     if (!platform::wayland::GnomeRemoteDesktop::reachable())
         QSKIP("no GNOME session: run under scripts/with-gnome");
-    qputenv("LC_ALL", "C.UTF-8");
-    std::setlocale(LC_ALL, "C.UTF-8");
+    testing::witnessesWriteUtf8();
     // The witness comes first, on a seat that has no keyboard yet: the keyboard that
     // comes is announced to it while the first keys are on their way.
     m_witness = std::make_unique<testing::WestonWitness>(QStringLiteral("Keyboard Witness"),

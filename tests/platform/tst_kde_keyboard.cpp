@@ -1,5 +1,6 @@
 #include "platform/wayland/KdeDesktop.h"
 #include "support/TypedKeyboardCases.h"
+#include "support/TypedText.h"
 #include "support/WestonTerminal.h"
 #include "support/WitnessTypist.h"
 
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <clocale>
 #include <memory>
 
 using namespace quillet;
@@ -39,8 +39,7 @@ private:
 void KdeKeyboardTest::initTestCase() {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         QSKIP("no Wayland session: run under scripts/with-kwin");
-    qputenv("LC_ALL", "C.UTF-8");
-    std::setlocale(LC_ALL, "C.UTF-8");
+    testing::witnessesWriteUtf8();
     QString error;
     m_desktop = platform::KdeDesktop::open(&error);
     QVERIFY2(m_desktop, qPrintable(error));

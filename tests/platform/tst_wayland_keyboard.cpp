@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <clocale>
 #include <memory>
 
 using namespace quillet;
@@ -46,9 +45,7 @@ private:
 void WaylandKeyboardTest::initTestCase() {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         QSKIP("no Wayland session: run under scripts/with-wayland");
-    // The witness writes what it receives as UTF-8.
-    qputenv("LC_ALL", "C.UTF-8");
-    std::setlocale(LC_ALL, "C.UTF-8");
+    testing::witnessesWriteUtf8();
     QString error;
     m_connection = platform::WaylandConnection::open(&error);
     QVERIFY2(m_connection, qPrintable(error));

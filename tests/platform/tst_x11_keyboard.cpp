@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <clocale>
 #include <memory>
 
 #include <X11/XKBlib.h>
@@ -61,9 +60,7 @@ private:
 };
 
 void X11KeyboardTest::initTestCase() {
-    // The witness writes what it receives as UTF-8.
-    qputenv("LC_ALL", "C.UTF-8");
-    std::setlocale(LC_ALL, "C.UTF-8");
+    testing::witnessesWriteUtf8();
     QString error;
     m_connection = platform::X11Connection::open({}, &error);
     QVERIFY2(m_connection, qPrintable(error));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TypedText.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -29,7 +31,7 @@ inline void endQuilletProcesses(QObject* owner) {
 inline void letTheProgramFindItsDesktop() {
     qunsetenv("QT_QPA_PLATFORM");
     qunsetenv("DISPLAY");
-    qputenv("LC_ALL", "C.UTF-8");
+    witnessesWriteUtf8();
 }
 
 // The program's settings in a temporary folder, with the macro folder in it.

@@ -6,8 +6,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <clocale>
 
 namespace quillet::testing {
+
+void witnessesWriteUtf8() {
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
 
 QString mixedText(int length, bool emoji) {
     QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"

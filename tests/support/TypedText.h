@@ -15,6 +15,10 @@ class Keyboard;
 // Texts for tests that type into a real terminal, and what a failure shows of them.
 namespace quillet::testing {
 
+// Has the witnesses started from now on write what they receive as UTF-8, and this program
+// read their files so.
+void witnessesWriteUtf8();
+
 // Mostly ASCII, as real text is, with Latin-1 letters, signs no US key has and eight CJK
 // characters; with emoji, a few characters outside the basic plane too.
 QString mixedText(int length, bool emoji = false);
