@@ -25,7 +25,6 @@ public:
 
     // Types with keyboard from now on, from a fresh state.
     void use(platform::Keyboard& keyboard);
-    platform::Keyboard& keyboard() const { return *m_keyboard; }
     keys::SendKey& sendKey() const { return *m_sendKey; }
     keys::SendKeyState& state() { return m_state; }
 
