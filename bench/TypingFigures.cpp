@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,7 +25,29 @@ qsizetype commonLength(const std::u32string& a, const std::u32string& b) {
     return previous[b.size()];
 }
 
+// What a witness has written once it holds size bytes, or once nothing more has arrived for
+// two seconds; events are handled meanwhile.
+QByteArray waitForBytes(const Received& received, qsizetype size) {
+    QByteArray bytes = received();
+    QElapsedTimer still;
+    still.start();
+    while (bytes.size() < size && still.elapsed() < 2000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+        const QByteArray now = received();
+        if (now.size() != bytes.size())
+            still.restart();
+        bytes = now;
+    }
+    return bytes;
+}
+
 } // namespace
+
+void useUtf8() {
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
 
 QString mixedText(int length) {
     const QString ascii = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -47,6 +69,7 @@ Figures measure(const QString& text, const QByteArray& received, qint64 elapsedM
     const qsizetype common = commonLength(sent, got);
     Figures figures;
     figures.perSecond = elapsedMs > 0 ? double(sent.size()) * 1000.0 / double(elapsedMs) : 0;
+    figures.sent = std::ssize(sent);
     figures.lost = std::ssize(sent) - common;
     figures.changed = std::ssize(got) - common;
     return figures;
@@ -64,24 +87,37 @@ void print(const char* who, const Figures& f) {
                 static_cast<long long>(f.sentMs));
 }
 
-QByteArray received(const QString& file) {
-    QFile witnessed(file);
-    return witnessed.open(QIODevice::ReadOnly) ? witnessed.readAll() : QByteArray();
+void printLosses(const char* who, const Figures& f, const char* note) {
+    std::printf("  %-24s %5lld of %lld characters lost, %lld changed%s\n", who,
+                static_cast<long long>(f.lost), static_cast<long long>(f.sent),
+                static_cast<long long>(f.changed), note);
 }
 
-QByteArray waitForBytes(const QString& file, qsizetype size) {
-    QByteArray bytes = received(file);
-    QElapsedTimer still;
-    still.start();
-    while (bytes.size() < size && still.elapsed() < 2000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-        const QByteArray now = received(file);
-        if (now.size() != bytes.size())
-            still.restart();
-        bytes = now;
+Figures timeTyping(const QString& text, const Typist& type, const Received& received) {
+    QElapsedTimer timer;
+    timer.start();
+    type(text);
+    const qint64 sentMs = timer.elapsed();
+    const QByteArray arrived = waitForBytes(received, text.toUtf8().size());
+    Figures figures = measure(text, arrived, timer.elapsed());
+    figures.sentMs = sentMs;
+    return figures;
+}
+
+Figures typeShortCalls(const Typist& type, const Received& received) {
+    QString all;
+    for (int call = 1; call <= 12; ++call) {
+        const QString text = QStringLiteral("héllo €%1|").arg(call);
+        type(text);
+        all += text;
     }
-    return bytes;
+    return measure(all, waitForBytes(received, all.toUtf8().size()), 0);
+}
+
+Figures medianRate(std::vector<Figures> rounds) {
+    std::sort(rounds.begin(), rounds.end(),
+              [](const Figures& a, const Figures& b) { return a.perSecond < b.perSecond; });
+    return rounds[rounds.size() / 2];
 }
 
 } // namespace bench

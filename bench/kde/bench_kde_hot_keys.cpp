@@ -6,44 +6,22 @@
 
 #include "HotKeyPresses.h"
 #include "keys/SendKey.h"
-#include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
+#include "support/CtrlAltK.h"
 #include "support/WestonTerminal.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
-#include <vector>
 
 using namespace quillet;
 
-namespace {
-
-constexpr int kPresses = 20;
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    QString error;
-    auto desktop = platform::KdeDesktop::open(&error);
-    if (!desktop) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const auto desktop = bench::openOrSay(&platform::KdeDesktop::open);
+    if (!desktop)
         return 1;
-    }
-    platform::HotKeys& hotKeys = desktop->hotKeys();
-    const int id = hotKeys.acquireId();
-    if (!hotKeys.registerHotKey(id, platform::ModControl | platform::ModAlt, 'K')) {
-        std::fprintf(stderr, "Ctrl+Alt+K cannot be registered\n");
-        return 1;
-    }
-    platform::Keyboard& keyboard = desktop->keyboard();
-    keys::SendKeyState state;
-    keys::SendKey sendKey(keyboard, state);
-    QObject::connect(&hotKeys, &platform::HotKeys::pressed, &hotKeys,
-                     [&sendKey] { sendKey.send(QStringLiteral("x")); });
     QTemporaryDir dir;
     const testing::WestonWitness witness(QStringLiteral("Hot key bench"),
                                          dir.filePath(QStringLiteral("typed")));
@@ -51,17 +29,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "weston-terminal did not show\n");
         return 1;
     }
-
-    const auto press = [&keyboard] {
-        for (const std::uint8_t key :
-             {platform::vk::Control, platform::vk::Menu, std::uint8_t('K')})
-            keyboard.sendKeyEvent(key, 0, 0);
-        for (const std::uint8_t key :
-             {std::uint8_t('K'), platform::vk::Menu, platform::vk::Control})
-            keyboard.sendKeyEvent(key, 0, platform::KeyEventKeyUp);
-    };
-    return bench::timeHotKeyPresses("KDE hot key through KWin's fake input", hotKeys, kPresses,
-                                    press, witness)
-               ? 0
-               : 1;
+    platform::Keyboard& keyboard = desktop->keyboard();
+    keys::SendKeyState state;
+    keys::SendKey sendKey(keyboard, state);
+    return bench::benchCtrlAltK(
+        "KDE hot key through KWin's fake input", desktop->hotKeys(),
+        [&sendKey] { sendKey.send(QStringLiteral("x")); },
+        [&keyboard] { testing::pressCtrlAltK(keyboard); }, witness);
 }

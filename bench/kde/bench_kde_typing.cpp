@@ -6,8 +6,8 @@
 // (scripts/with-wayland) wtype types the same text into foot, as the common yardstick.
 // Run both: bench/kde_typing.sh.
 
+#include "FreshWitnesses.h"
 #include "TypingFigures.h"
-#include "keys/SendKey.h"
 #include "platform/wayland/KdeDesktop.h"
 #include "platform/wayland/KdeLayoutKeys.h"
 #include "support/TypedText.h"
@@ -15,14 +15,8 @@
 #include "support/WestonTerminal.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <vector>
 #include <xkbcommon/xkbcommon.h>
@@ -49,63 +43,38 @@ QString typableText() {
     return text;
 }
 
-Figures withWtype(const QTemporaryDir& dir, const QString& text) {
-    const QString file = dir.filePath(QStringLiteral("wtype"));
-    testing::FootWitness witness(QStringLiteral("Wtype witness"), file);
-    witness.waitUntilFocused();
-    QElapsedTimer timer;
-    timer.start();
-    QProcess::execute(QStringLiteral("wtype"), {QStringLiteral("--"), text});
-    const qint64 sentMs = timer.elapsed();
-    Figures figures =
-        bench::measure(text, bench::waitForBytes(file, text.toUtf8().size()), timer.elapsed());
-    figures.sentMs = sentMs;
-    return figures;
-}
-
-Figures withKdeKeyboard(const QTemporaryDir& dir, const QString& text, int round) {
-    QString error;
-    auto desktop = platform::KdeDesktop::open(&error);
-    if (!desktop)
-        qFatal("%s", qPrintable(error));
-    const QString file = dir.filePath(QStringLiteral("kde%1").arg(round));
-    testing::WestonWitness witness(QStringLiteral("KDE witness %1").arg(round), file);
-    witness.waitUntilFocused(desktop->windows());
-    keys::SendKeyState state;
-    keys::SendKey sendKey(desktop->keyboard(), state);
-    QElapsedTimer timer;
-    timer.start();
-    testing::typeAsScripts(sendKey, text);
-    const qint64 sentMs = timer.elapsed();
-    // weston-terminal writes a zero byte after each character of more than one byte; the
-    // witness drops them.
-    const qsizetype wide =
-        std::count_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
-    bench::waitForBytes(file, text.toUtf8().size() + wide);
-    Figures figures = bench::measure(text, witness.received(), timer.elapsed());
-    figures.sentMs = sentMs;
-    return figures;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("LC_ALL", "C.UTF-8");
+    bench::useUtf8();
     QCoreApplication app(argc, argv);
-    std::setlocale(LC_ALL, "C.UTF-8");
-    QTemporaryDir dir;
     const QString text = typableText();
     std::printf("mixed text of the US layout with AltGr, %lld characters (%lld bytes):\n",
                 static_cast<long long>(text.size()), static_cast<long long>(text.toUtf8().size()));
     if (!qEnvironmentVariableIsEmpty("SWAYSOCK")) {
-        bench::print("wtype on sway (foot)", withWtype(dir, text));
+        bench::FreshWitnesses<testing::FootWitness> foot(&testing::FootWitness::waitUntilFocused);
+        bench::print(
+            "wtype on sway (foot)",
+            foot.timeTyping(QStringLiteral("Wtype witness"), text, [](const QString& typed) {
+                QProcess::execute(QStringLiteral("wtype"), {QStringLiteral("--"), typed});
+            }));
         return 0;
     }
+    const auto desktop = bench::openOrSay(&platform::KdeDesktop::open);
+    if (!desktop)
+        return 1;
+    bench::FreshWitnesses<testing::WestonWitness> terminals(
+        [&desktop](const testing::WestonWitness& witness) {
+            return witness.waitUntilFocused(desktop->windows());
+        });
+    const auto ours = [&desktop](const QString& typed) {
+        testing::typeAsScripts(desktop->keyboard(), typed);
+    };
     std::vector<Figures> rounds;
     for (int round = 0; round < 3; ++round)
-        rounds.push_back(withKdeKeyboard(dir, text, round));
-    std::sort(rounds.begin(), rounds.end(),
-              [](const Figures& a, const Figures& b) { return a.perSecond < b.perSecond; });
-    bench::print("KdeKeyboard + SendKey on KWin (weston-terminal, median of 3)", rounds[1]);
+        rounds.push_back(
+            terminals.timeTyping(QStringLiteral("KDE witness %1").arg(round), text, ours));
+    bench::print("KdeKeyboard + SendKey on KWin (weston-terminal, median of 3)",
+                 bench::medianRate(rounds));
     return 0;
 }

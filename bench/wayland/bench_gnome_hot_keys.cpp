@@ -17,19 +17,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QTemporaryDir>
-#include <QTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace quillet;
-
-namespace {
-
-constexpr int kPresses = 20;
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -41,23 +32,6 @@ int main(int argc, char** argv) {
                      qPrintable(error));
         return 1;
     }
-    platform::wayland::GnomeShellExtension extension(QDBusConnection::sessionBus());
-    keyboard->watchSeatModifiers([&extension] { return extension.modifiers(); });
-    platform::GnomeHotKeys hotKeys(extension);
-    const int id = hotKeys.acquireId();
-    if (!hotKeys.registerHotKey(id, platform::ModControl | platform::ModAlt, 'K')) {
-        std::fprintf(stderr, "Ctrl+Alt+K cannot be grabbed\n");
-        return 1;
-    }
-    keys::SendKeyState state;
-    keys::SendKey sendKey(*keyboard, state);
-    QObject::connect(&hotKeys, &platform::HotKeys::pressed, &hotKeys, [&] {
-        keys::waitForKeysReleased([&] {
-            return keyboard->isKeyDown(platform::vk::Control) ||
-                   keyboard->isKeyDown(platform::vk::Menu);
-        });
-        sendKey.send(QStringLiteral("x"));
-    });
     QTemporaryDir dir;
     const testing::WestonWitness witness(QStringLiteral("Hot key bench"),
                                          dir.filePath(QStringLiteral("typed")));
@@ -65,16 +39,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "weston-terminal did not show\n");
         return 1;
     }
-
-    constexpr unsigned kCtrl = 29, kAlt = 56, kK = 37;
-    const auto press = [&user] {
-        for (const unsigned key : {kCtrl, kAlt, kK})
-            user->keycode(key, true);
-        for (const unsigned key : {kK, kAlt, kCtrl})
-            user->keycode(key, false);
+    platform::wayland::GnomeShellExtension extension(QDBusConnection::sessionBus());
+    keyboard->watchSeatModifiers([&extension] { return extension.modifiers(); });
+    platform::GnomeHotKeys hotKeys(extension);
+    keys::SendKeyState state;
+    keys::SendKey sendKey(*keyboard, state);
+    const auto typeX = [&] {
+        keys::waitForKeysReleased([&] {
+            return keyboard->isKeyDown(platform::vk::Control) ||
+                   keyboard->isKeyDown(platform::vk::Menu);
+        });
+        sendKey.send(QStringLiteral("x"));
     };
-    return bench::timeHotKeyPresses("GNOME hot key through mutter's input", hotKeys, kPresses,
-                                    press, witness)
-               ? 0
-               : 1;
+    return bench::benchCtrlAltK(
+        "GNOME hot key through mutter's input", hotKeys, typeX,
+        [&user] { testing::pressCtrlAltK(*user); }, witness);
 }

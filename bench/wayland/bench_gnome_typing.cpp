@@ -8,8 +8,8 @@
 // started for one macro types them.
 // Run it in a GNOME session: bench/gnome_typing.sh, which also prints wtype on sway.
 
+#include "FreshWitnesses.h"
 #include "TypingFigures.h"
-#include "keys/SendKey.h"
 #include "platform/RuntimeError.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/wayland/GnomeDesktop.h"
@@ -17,13 +17,8 @@
 #include "support/TypedText.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QTest>
 
-#include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -35,64 +30,30 @@ namespace {
 
 constexpr int kLength = 5000;
 
-// What the witness holds once it has size bytes, or nothing more came for two seconds.
-QByteArray waitFor(const testing::WestonWitness& witness, qsizetype size) {
-    QElapsedTimer quiet;
-    quiet.start();
-    QByteArray received = witness.received();
-    while (received.size() < size && quiet.elapsed() < 2000) {
-        QTest::qWait(5);
-        const QByteArray now = witness.received();
-        if (now.size() != received.size())
-            quiet.restart();
-        received = now;
-    }
-    return received;
-}
-
-void type(platform::Keyboard& keyboard, const QString& text) {
-    keys::SendKeyState state;
-    keys::SendKey sendKey(keyboard, state);
-    testing::typeAsScripts(sendKey, text);
-}
-
-// The desktop as the program assembles it (its keyboard asks the shell for the layout).
-std::unique_ptr<platform::GnomeDesktop> openDesktop() {
-    QString error;
-    auto desktop = platform::GnomeDesktop::open(&error);
-    if (!desktop)
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-    return desktop;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("LC_ALL", "C.UTF-8");
+    bench::useUtf8();
     QCoreApplication app(argc, argv);
-    std::setlocale(LC_ALL, "C.UTF-8");
-    QTemporaryDir dir;
+    bench::FreshWitnesses<testing::WestonWitness> terminals(
+        [](const testing::WestonWitness& witness) { return testing::waitUntilFocused(witness); });
     platform::FakeDialogs dialogs; // the extension runs: nothing is asked
 
-    {
-        testing::WestonWitness witness(QStringLiteral("Short calls"),
-                                       dir.filePath(QStringLiteral("short")));
-        testing::waitUntilFocused(witness);
-        QString all;
-        for (int call = 1; call <= 12; ++call) {
-            const auto desktop = openDesktop();
-            if (!desktop)
-                return 1;
-            const QString text = QStringLiteral("héllo €%1|").arg(call);
-            type(desktop->platform(dialogs).keyboard, text);
-            all += text;
-        }
-        const Figures figures = bench::measure(all, waitFor(witness, all.toUtf8().size()), 0);
-        std::printf("12 calls of \"héllo €N|\", each typed by a keyboard opened for it:\n");
-        std::printf("  %-24s %5lld of %lld characters lost, %lld changed\n",
-                    "GnomeKeyboard + SendKey", static_cast<long long>(figures.lost),
-                    static_cast<long long>(all.size()), static_cast<long long>(figures.changed));
-    }
+    bool opened = true;
+    // The desktop as the program assembles it (its keyboard asks the shell for the layout).
+    const auto openDesktop = [] { return bench::openOrSay(&platform::GnomeDesktop::open); };
+    const auto freshKeyboard = [&](const QString& text) {
+        const auto desktop = openDesktop();
+        opened = opened && desktop;
+        if (desktop)
+            testing::typeAsScripts(desktop->platform(dialogs).keyboard, text);
+    };
+    const Figures shortCalls =
+        terminals.typeShortCalls(QStringLiteral("Short calls"), freshKeyboard);
+    if (!opened)
+        return 1;
+    std::printf("12 calls of \"héllo €N|\", each typed by a keyboard opened for it:\n");
+    bench::printLosses("GnomeKeyboard + SendKey", shortCalls);
 
     const auto desktop = openDesktop();
     if (!desktop)
@@ -113,22 +74,10 @@ int main(int argc, char** argv) {
                 "lacks) into weston-terminal (median of 3):\n",
                 static_cast<long long>(mixed.size()), static_cast<long long>(mixed.toUtf8().size()),
                 qPrintable(lacking));
+    const auto ours = [&keyboard](const QString& text) { testing::typeAsScripts(keyboard, text); };
     std::vector<Figures> rounds;
-    for (int round = 0; round < 3; ++round) {
-        testing::WestonWitness witness(QStringLiteral("Mixed %1").arg(round),
-                                       dir.filePath(QStringLiteral("mixed%1").arg(round)));
-        testing::waitUntilFocused(witness);
-        QElapsedTimer timer;
-        timer.start();
-        type(keyboard, mixed);
-        const qint64 sentMs = timer.elapsed();
-        Figures figures =
-            bench::measure(mixed, waitFor(witness, mixed.toUtf8().size()), timer.elapsed());
-        figures.sentMs = sentMs;
-        rounds.push_back(figures);
-    }
-    std::sort(rounds.begin(), rounds.end(),
-              [](const Figures& a, const Figures& b) { return a.perSecond < b.perSecond; });
-    bench::print("GnomeKeyboard + SendKey", rounds[1]);
+    for (int round = 0; round < 3; ++round)
+        rounds.push_back(terminals.timeTyping(QStringLiteral("Mixed %1").arg(round), mixed, ours));
+    bench::print("GnomeKeyboard + SendKey", bench::medianRate(rounds));
     return 0;
 }

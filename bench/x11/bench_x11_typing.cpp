@@ -6,22 +6,21 @@
 // text adds characters the layout lacks, which only the synthesizer and xdotool can type.
 // Run it on a display with a window manager: bench/x11_typing.sh.
 
+#include "FreshWitnesses.h"
 #include "TypingFigures.h"
-#include "keys/SendKey.h"
 #include "platform/x11/X11Desktop.h"
 #include "platform/x11/X11Keyboard.h"
 #include "support/TypedText.h"
+#include "support/X11TestDesk.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,7 +32,6 @@
 
 using namespace quillet;
 using bench::Figures;
-using bench::measure;
 using bench::mixedText;
 using bench::print;
 
@@ -52,85 +50,20 @@ QString ordinaryText() {
     return text;
 }
 
-QByteArray run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return process.readAllStandardOutput().trimmed();
-}
-
-// An xterm in raw mode copying what it receives into a file, focused.
-class Witness {
-public:
-    Witness(const QString& title, const QString& file) : m_file(file) {
-        m_xterm.start(QStringLiteral("xterm"),
-                      {QStringLiteral("-title"), title, QStringLiteral("-e"), QStringLiteral("sh"),
-                       QStringLiteral("-c"), QStringLiteral("stty raw -echo; exec cat > \"$0\""),
-                       file});
-        const QByteArray id = run(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--sync"),
-                                   QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
-                                  .split('\n')
-                                  .value(0);
-        const QDeadlineTimer deadline(10000);
-        while (!QFile::exists(file) && !deadline.hasExpired())
-            QThread::msleep(10);
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(id)});
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(id)});
-        QThread::msleep(200);
-    }
-    ~Witness() {
-        m_xterm.kill();
-        m_xterm.waitForFinished();
-    }
-    QByteArray waitFor(qsizetype size) const { return bench::waitForBytes(m_file, size); }
-
-private:
-    QProcess m_xterm;
-    QString m_file;
-};
-
-// Types text into a fresh witness with type(text) and measures it.
-template <typename Typist>
-Figures measureTypist(const QTemporaryDir& dir, const QString& name, const QString& text,
-                      Typist type) {
-    Witness witness(name, dir.filePath(name));
-    QElapsedTimer timer;
-    timer.start();
-    type(text);
-    const qint64 sentMs = timer.elapsed();
-    const QByteArray received = witness.waitFor(text.toUtf8().size());
-    Figures figures = measure(text, received, timer.elapsed());
-    figures.sentMs = sentMs;
-    return figures;
-}
+using Xterms = bench::FreshWitnesses<testing::XtermWitness>;
 
 // The round with the median rate of each typist, the typists taking turns: the desktop's
 // load changes from second to second.
-template <typename Typist, typename Other>
-std::pair<Figures, Figures> medianOfRounds(const QTemporaryDir& dir, const QString& text,
-                                           Typist first, Other second) {
+std::pair<Figures, Figures> medianOfRounds(Xterms& xterms, const QString& text,
+                                           const bench::Typist& first,
+                                           const bench::Typist& second) {
     constexpr int kRounds = 5;
     std::vector<Figures> firsts, seconds;
     for (int round = 0; round < kRounds; ++round) {
-        firsts.push_back(measureTypist(dir, QStringLiteral("First %1").arg(round), text, first));
-        seconds.push_back(measureTypist(dir, QStringLiteral("Second %1").arg(round), text, second));
+        firsts.push_back(xterms.timeTyping(QStringLiteral("First %1").arg(round), text, first));
+        seconds.push_back(xterms.timeTyping(QStringLiteral("Second %1").arg(round), text, second));
     }
-    const auto median = [](std::vector<Figures> all) {
-        std::sort(all.begin(), all.end(),
-                  [](const Figures& a, const Figures& b) { return a.perSecond < b.perSecond; });
-        return all[all.size() / 2];
-    };
-    return {median(firsts), median(seconds)};
-}
-
-// As scripts type: one character a call, prefix characters literally.
-void typeWithSendKey(platform::Keyboard& keyboard, const QString& text) {
-    keys::SendKeyState state;
-    keys::SendKey sendKey(keyboard, state);
-    testing::typeAsScripts(sendKey, text);
+    return {bench::medianRate(firsts), bench::medianRate(seconds)};
 }
 
 // Printable ASCII straight through XTest: the keycode and Shift of each character looked
@@ -164,16 +97,18 @@ void typeWithXdotool(const QTemporaryDir& dir, const QString& text) {
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     out.write(text.toUtf8());
     out.close();
-    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                    QStringLiteral("0"), QStringLiteral("--file"), file});
+    // Longer than testing::xdotool() waits: it types the mixed text slowly.
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                              QStringLiteral("0"), QStringLiteral("--file"), file});
+    xdotool.waitForFinished(60000);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("LC_ALL", "C.UTF-8");
+    bench::useUtf8();
     QCoreApplication app(argc, argv);
-    std::setlocale(LC_ALL, "C.UTF-8");
     QString error;
     auto desktop = platform::X11Desktop::open({}, &error);
     Display* display = XOpenDisplay(nullptr);
@@ -181,8 +116,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", desktop ? "no display" : qPrintable(error));
         return 1;
     }
-    QTemporaryDir dir;
+    QTemporaryDir dir; // the xdotool typist's text
+    Xterms xterms([](testing::XtermWitness& xterm) {
+        xterm.focus();
+        QTest::qWait(200); // the focus settles
+        return true;
+    });
     platform::X11Keyboard& keyboard = desktop->keyboard();
+    const auto ours = [&keyboard](const QString& t) { testing::typeAsScripts(keyboard, t); };
+    const auto xdotool = [&dir](const QString& t) { typeWithXdotool(dir, t); };
     // Every typist gets the keyboard map as it was: the spare keys given back.
     const auto spareKeysGivenBack = [&keyboard] {
         const QDeadlineTimer restored(20000);
@@ -193,27 +135,23 @@ int main(int argc, char** argv) {
     const QString ordinary = ordinaryText();
     std::printf("ordinary text, %lld characters into xterm (median of 5 rounds but xdotool):\n",
                 static_cast<long long>(ordinary.size()));
-    const auto [ours, xtest] = medianOfRounds(
-        dir, ordinary, [&](const QString& t) { typeWithSendKey(keyboard, t); },
-        [&](const QString& t) { typeWithXTest(display, t); });
-    const Figures xdotool = measureTypist(dir, QStringLiteral("Xdotool ordinary"), ordinary,
-                                          [&](const QString& t) { typeWithXdotool(dir, t); });
-    print("X11Keyboard + SendKey", ours);
+    const auto [oursOrdinary, xtest] = medianOfRounds(
+        xterms, ordinary, ours, [&](const QString& t) { typeWithXTest(display, t); });
+    const Figures xdotoolOrdinary =
+        xterms.timeTyping(QStringLiteral("Xdotool ordinary"), ordinary, xdotool);
+    print("X11Keyboard + SendKey", oursOrdinary);
     print("plain XTest", xtest);
-    print("xdotool type --delay 0", xdotool);
+    print("xdotool type --delay 0", xdotoolOrdinary);
     std::printf("  rate against plain XTest: %.2f\n",
-                xtest.perSecond > 0 ? ours.perSecond / xtest.perSecond : 0.0);
+                xtest.perSecond > 0 ? oursOrdinary.perSecond / xtest.perSecond : 0.0);
 
     const QString mixed = mixedText(kLength);
     std::printf("mixed text, %lld characters (%lld bytes) into xterm:\n",
                 static_cast<long long>(mixed.size()),
                 static_cast<long long>(mixed.toUtf8().size()));
-    const Figures oursMixed =
-        measureTypist(dir, QStringLiteral("Ours mixed"), mixed,
-                      [&](const QString& t) { typeWithSendKey(keyboard, t); });
+    const Figures oursMixed = xterms.timeTyping(QStringLiteral("Ours mixed"), mixed, ours);
     spareKeysGivenBack();
-    const Figures xdotoolMixed = measureTypist(dir, QStringLiteral("Xdotool mixed"), mixed,
-                                               [&](const QString& t) { typeWithXdotool(dir, t); });
+    const Figures xdotoolMixed = xterms.timeTyping(QStringLiteral("Xdotool mixed"), mixed, xdotool);
     print("X11Keyboard + SendKey", oursMixed);
     print("xdotool type --delay 0", xdotoolMixed);
     XCloseDisplay(display);

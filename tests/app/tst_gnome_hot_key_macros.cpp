@@ -2,9 +2,9 @@
 #include "platform/wayland/GnomeShellExtension.h"
 #include "support/GnomeTestDesk.h"
 #include "support/QuilletProcess.h"
+#include "support/TypingMacro.h"
 
 #include <QDBusConnection>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,10 +26,7 @@ private slots:
     void initTestCase() {
         if (!GnomeRemoteDesktop::reachable())
             QSKIP("no GNOME session: run under scripts/with-gnome");
-        // The program finds its desktop itself; the witness writes what it receives as UTF-8.
-        qunsetenv("QT_QPA_PLATFORM");
-        qunsetenv("DISPLAY");
-        qputenv("LC_ALL", "C.UTF-8");
+        testing::letTheProgramFindItsDesktop();
     }
     void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
     void cleanup() { endQuilletProcesses(this); }
@@ -45,10 +42,7 @@ private slots:
         QString error;
         auto user = GnomeRemoteDesktop::open(&error);
         QVERIFY2(user, qPrintable(error));
-        for (const unsigned key : {kCtrl, kAlt, kK})
-            user->keycode(key, true);
-        for (const unsigned key : {kK, kAlt, kCtrl})
-            user->keycode(key, false);
+        testing::pressCtrlAltK(*user);
         user->sync();
         QTRY_VERIFY2_WITH_TIMEOUT(witness.received() == kText,
                                   qPrintable(QStringLiteral("received \"%1\", focused \"%2\"")
@@ -82,45 +76,32 @@ private slots:
         QString error;
         auto user = GnomeRemoteDesktop::open(&error);
         QVERIFY2(user, qPrintable(error));
-        for (const unsigned key : {kCtrl, kAlt, kK})
+        for (const unsigned key : {testing::kEvdevCtrl, testing::kEvdevAlt, testing::kEvdevK})
             user->keycode(key, true);
-        user->keycode(kK, false);
+        user->keycode(testing::kEvdevK, false);
         user->sync();
         QVERIFY(activated.wait(10000));
         QTest::qWait(1000); // the program has the press; while Ctrl and Alt are down:
         QCOMPARE(witness.received(), QByteArray());
-        for (const unsigned key : {kAlt, kCtrl})
+        for (const unsigned key : {testing::kEvdevAlt, testing::kEvdevCtrl})
             user->keycode(key, false);
         user->sync();
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), kText, 10000);
     }
 
 private:
-    static constexpr unsigned kCtrl = 29, kAlt = 56, kK = 37; // evdev codes
     const QByteArray kText = "Hot key on GNOME: éß€ 42!";
 
     // The program, with one macro typing kText on Ctrl+Alt+K, once its shortcuts are
     // bound; nullptr when it does not get that far.
     QProcess* startWithMacro() {
-        if (!m_sandbox.writeFile(QStringLiteral("Typed.key"), kText) ||
-            // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'.
-            !m_sandbox.writeFile(QStringLiteral("macros.ini"),
-                                 "[Main]\nEntries=1\nFirstRun=1\n"
-                                 "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"
-                                 "HotKey=49227\n"))
-            return nullptr;
-        QProcess* quillet = m_sandbox.start({}, this);
-        if (!quillet->waitForStarted())
+        if (!testing::writeTypingMacro(m_sandbox, kText, testing::MacroStart::CtrlAltK))
             return nullptr;
         // At the first run the list window shows, after the shortcuts are bound, and takes
         // the focus as a new window does (later than the witness, were it not waited for).
-        const QDeadlineTimer deadline(20000);
-        while (testing::gnomeFocusedTitle() != QStringLiteral("Velmora Quillet"))
-            if (deadline.hasExpired())
-                return nullptr;
-            else
-                QTest::qWait(20);
-        return quillet;
+        return testing::startUntil(m_sandbox, this, [] {
+            return testing::gnomeFocusedTitle() == QStringLiteral("Velmora Quillet");
+        });
     }
 };
 

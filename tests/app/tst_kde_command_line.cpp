@@ -1,7 +1,9 @@
 #include "platform/HotKeys.h"
 #include "platform/wayland/KdeDesktop.h"
+#include "support/CtrlAltK.h"
 #include "support/KeystrokeMacro.h"
 #include "support/QuilletProcess.h"
+#include "support/TypingMacro.h"
 #include "support/WestonTerminal.h"
 
 #include <QFile>
@@ -30,12 +32,8 @@ class KdeCommandLineTest : public QObject {
         testing::WestonWitness witness(QStringLiteral("Command line witness"),
                                        m_sandbox.filePath(name + QStringLiteral(".txt")));
         QVERIFY(witness.waitUntilFocused(m_desktop->windows()));
-        QProcess* quillet =
-            m_sandbox.start({QStringLiteral("/OPEN:") + name, QStringLiteral("/CLOSE")}, this);
-        QVERIFY(quillet->waitForStarted());
-        QVERIFY2(quillet->waitForFinished(20000), "the process did not end after its macro");
-        QCOMPARE(quillet->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(quillet->exitCode(), 0);
+        const QString failed = testing::runToItsEnd(m_sandbox, name, this);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), expected, 10000);
     }
 
@@ -43,10 +41,7 @@ private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             QSKIP("no Wayland session: run under scripts/with-kwin");
-        // The program finds its desktop itself; the witness writes what it receives as UTF-8.
-        qunsetenv("QT_QPA_PLATFORM");
-        qunsetenv("DISPLAY");
-        qputenv("LC_ALL", "C.UTF-8");
+        testing::letTheProgramFindItsDesktop();
         QString error;
         m_desktop = platform::KdeDesktop::open(&error);
         QVERIFY2(m_desktop, qPrintable(error));
@@ -58,10 +53,7 @@ private slots:
     // Every character arrives, the last ones too: the process ends only after them.
     void typesIntoTheActiveWindowAndEnds() {
         const QByteArray text = "Command line on KWin: \xc3\xa9\xe2\x82\xac\xc3\x89 42!";
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
-                                    "[Main]\nEntries=1\nFirstRun=0\n"
-                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"));
+        QVERIFY(testing::writeTypingMacro(m_sandbox, text, testing::MacroStart::CommandLine));
         runIntoAWitness(QStringLiteral("Typed"), text);
     }
 
@@ -77,27 +69,18 @@ private slots:
     // SIGTERM.
     void shortcutRunsTheMacroIntoTheActiveWindow() {
         const QByteArray text = "Hot key on KWin: \xc3\xa9\xe2\x82\xac 42!";
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
-        // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'.
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
-                                    "[Main]\nEntries=1\nFirstRun=1\n"
-                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"
-                                    "HotKey=49227\n"));
-        QProcess* quillet = m_sandbox.start({}, this);
-        QVERIFY(quillet->waitForStarted());
+        QVERIFY(testing::writeTypingMacro(m_sandbox, text, testing::MacroStart::CtrlAltK));
         // At the first run the list window shows, after the shortcuts are registered.
-        QVERIFY(testing::waitUntilListed(m_desktop->windows(), QStringLiteral("Velmora Quillet")));
+        QProcess* quillet = testing::startUntil(m_sandbox, this, [this] {
+            return testing::waitUntilListed(m_desktop->windows(),
+                                            QStringLiteral("Velmora Quillet"));
+        });
+        QVERIFY(quillet);
 
         testing::WestonWitness witness(QStringLiteral("Hot key witness"),
                                        m_sandbox.filePath(QStringLiteral("hot key.txt")));
         QVERIFY(witness.waitUntilFocused(m_desktop->windows()));
-        platform::Keyboard& keyboard = m_desktop->keyboard();
-        for (const std::uint8_t key :
-             {platform::vk::Control, platform::vk::Menu, std::uint8_t('K')})
-            keyboard.sendKeyEvent(key, 0, 0);
-        for (const std::uint8_t key :
-             {std::uint8_t('K'), platform::vk::Menu, platform::vk::Control})
-            keyboard.sendKeyEvent(key, 0, platform::KeyEventKeyUp);
+        testing::pressCtrlAltK(m_desktop->keyboard());
         QTRY_COMPARE_WITH_TIMEOUT(witness.received(), text, 10000);
 
         quillet->terminate();

@@ -1,4 +1,5 @@
 #include "support/QuilletProcess.h"
+#include "support/TypingMacro.h"
 #include "support/WaylandTestDesk.h"
 
 #include <QProcess>
@@ -18,10 +19,7 @@ private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("SWAYSOCK"))
             QSKIP("no sway session: run under scripts/with-wayland");
-        // The program finds its desktop itself; the witness writes what it receives as UTF-8.
-        qunsetenv("QT_QPA_PLATFORM");
-        qunsetenv("DISPLAY");
-        qputenv("LC_ALL", "C.UTF-8");
+        testing::letTheProgramFindItsDesktop();
     }
     void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
     void cleanup() { endQuilletProcesses(this); }
@@ -30,16 +28,11 @@ private slots:
     // also when it ends by SIGTERM.
     void shortcutRunsTheMacroIntoFoot() {
         const QByteArray text = "Hot key on sway: éß€ 42!";
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
-        // Ctrl+Alt+K: 0x4000 | 0x8000 | 'K'.
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
-                                    "[Main]\nEntries=1\nFirstRun=1\n"
-                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"
-                                    "HotKey=49227\n"));
-        QProcess* quillet = m_sandbox.start({}, this);
-        QVERIFY(quillet->waitForStarted());
+        QVERIFY(testing::writeTypingMacro(m_sandbox, text, testing::MacroStart::CtrlAltK));
         // At the first run the list window shows, after the shortcuts are bound.
-        QVERIFY(testing::waitUntilShown(QStringLiteral("Velmora Quillet")));
+        QProcess* quillet = testing::startUntil(
+            m_sandbox, this, [] { return testing::isShown(QStringLiteral("Velmora Quillet")); });
+        QVERIFY(quillet);
 
         testing::FootWitness witness(QStringLiteral("Hot key witness"),
                                      m_sandbox.filePath(QStringLiteral("typed.txt")));

@@ -1,5 +1,6 @@
 #include "support/KeystrokeMacro.h"
 #include "support/QuilletProcess.h"
+#include "support/TypingMacro.h"
 #include "support/WaylandTestDesk.h"
 
 #include <QFile>
@@ -19,12 +20,8 @@ class WaylandCommandLineTest : public QObject {
 
     // Runs the macro in a process of its own, which ends after it with status 0.
     void runToItsEnd(const QString& name) {
-        QProcess* quillet =
-            m_sandbox.start({QStringLiteral("/OPEN:") + name, QStringLiteral("/CLOSE")}, this);
-        QVERIFY(quillet->waitForStarted());
-        QVERIFY2(quillet->waitForFinished(20000), "the process did not end after its macro");
-        QCOMPARE(quillet->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(quillet->exitCode(), 0);
+        const QString failed = testing::runToItsEnd(m_sandbox, name, this);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // Runs the macro to its end with a foot witness focused, which receives expected.
@@ -40,10 +37,7 @@ private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             QSKIP("no Wayland session: run under scripts/with-wayland");
-        // The program finds its desktop itself; the witness writes what it receives as UTF-8.
-        qunsetenv("QT_QPA_PLATFORM");
-        qunsetenv("DISPLAY");
-        qputenv("LC_ALL", "C.UTF-8");
+        testing::letTheProgramFindItsDesktop();
     }
     void init() { QVERIFY(m_sandbox.emptyMacroFolder()); }
     void cleanup() { endQuilletProcesses(this); }
@@ -52,10 +46,7 @@ private slots:
     void typesIntoTheFocusedWindowAndEnds() {
         const QByteArray text =
             "Command line on sway: \xc3\xa9\xc3\x9f\xe2\x82\xac \xe4\xb8\xad 42!";
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("Typed.key"), text));
-        QVERIFY(m_sandbox.writeFile(QStringLiteral("macros.ini"),
-                                    "[Main]\nEntries=1\nFirstRun=0\n"
-                                    "[Macro1]\nName=Typed\nType=4\nFileName=Typed.key\n"));
+        QVERIFY(testing::writeTypingMacro(m_sandbox, text, testing::MacroStart::CommandLine));
         runIntoAWitness(QStringLiteral("Typed"), text);
     }
 

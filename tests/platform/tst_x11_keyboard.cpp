@@ -1,16 +1,16 @@
-#include "keys/SendKey.h"
 #include "platform/x11/SpareKeys.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 #include "runtime/ScriptFixture.h"
+#include "support/TypedKeyboardCases.h"
 #include "support/TypedText.h"
+#include "support/WitnessTypist.h"
 #include "support/X11TestDesk.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <clocale>
 #include <memory>
 
 #include <X11/XKBlib.h>
@@ -19,7 +19,6 @@
 
 using namespace quillet;
 using platform::X11Keyboard;
-using testing::firstDifference;
 using testing::mixedText;
 namespace x11 = platform::x11;
 
@@ -45,40 +44,28 @@ private slots:
     void typesTheSameWhateverTheLockKeys_data();
     void typesTheSameWhateverTheLockKeys();
     void scriptBindsItsMissingCharactersInOneChange();
+    void heldRightShiftShifts();
     void keyStateScanCodesAndNames();
     void followsAKeymapChange();
 
 private:
-    // Types text through the synthesizer the way scripts do (one character a call),
-    // or as one key string, and returns what the xterm received meanwhile (an empty text:
-    // what was typed otherwise). With stopAt, the xterm stands still for StallMs from that
-    // character on.
-    QByteArray typeAndReceive(const QString& text, bool perCharacter, qsizetype expectedBytes,
-                              qsizetype stopAt = -1);
     // Waits until the spare keys have been given back.
     void waitForSpareKeysGivenBack();
-
-    // The longest stall of a target that the typing must survive.
-    static constexpr int StallMs = 2000;
 
     QTemporaryDir m_dir;
     std::unique_ptr<platform::X11Connection> m_connection;
     std::unique_ptr<X11Keyboard> m_keyboard;
-    keys::SendKeyState m_state;
-    std::unique_ptr<keys::SendKey> m_sendKey;
     std::unique_ptr<testing::XtermWitness> m_xterm;
-    qsizetype m_seen = 0;
+    testing::WitnessTypist m_typist{[this] { return m_xterm->received(); }};
 };
 
 void X11KeyboardTest::initTestCase() {
-    // The witness writes what it receives as UTF-8.
-    qputenv("LC_ALL", "C.UTF-8");
-    std::setlocale(LC_ALL, "C.UTF-8");
+    testing::witnessesWriteUtf8();
     QString error;
     m_connection = platform::X11Connection::open({}, &error);
     QVERIFY2(m_connection, qPrintable(error));
     m_keyboard = std::make_unique<X11Keyboard>(*m_connection);
-    m_sendKey = std::make_unique<keys::SendKey>(*m_keyboard, m_state);
+    m_typist.use(*m_keyboard);
     m_xterm = std::make_unique<testing::XtermWitness>(QStringLiteral("Keyboard Witness"),
                                                       m_dir.filePath(QStringLiteral("typed")));
     QVERIFY(m_xterm->ready());
@@ -90,69 +77,20 @@ void X11KeyboardTest::cleanupTestCase() {
     setLayout(QStringLiteral("us"));
 }
 
-QByteArray X11KeyboardTest::typeAndReceive(const QString& text, bool perCharacter,
-                                           qsizetype expectedBytes, qsizetype stopAt) {
-    if (text.isEmpty()) {
-        // typed already
-    } else if (perCharacter) {
-        testing::typeAsScripts(*m_sendKey, text, [&](qsizetype at) {
-            if (at == stopAt) {
-                m_xterm->stop();
-                QTimer::singleShot(StallMs, this, [this] { m_xterm->resume(); });
-            }
-        });
-    } else {
-        m_sendKey->send(text);
-    }
-    // Everything sent has arrived once the file stops growing at the expected size or
-    // beyond; a short wait more shows anything extra.
-    QByteArray received;
-    const QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        received = m_xterm->received().mid(m_seen);
-        if (received.size() >= expectedBytes)
-            break;
-        QTest::qWait(20);
-    }
-    QTest::qWait(100);
-    received = m_xterm->received().mid(m_seen);
-    m_seen += received.size();
-    return received;
-}
-
 void X11KeyboardTest::typesIntoXterm_data() {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::addColumn<bool>("perCharacter");
-
-    QTest::newRow("letters in both cases")
-        << QStringLiteral("abcXYZ qQ") << QByteArray("abcXYZ qQ") << false;
-    QTest::newRow("digits") << QStringLiteral("0123456789") << QByteArray("0123456789") << false;
-    QTest::newRow("punctuation needing Shift")
-        << QStringLiteral("!\"#$%&*()_+:<>?|") << QByteArray("!\"#$%&*()_+:<>?|") << true;
-    QTest::newRow("prefixes typed literally with braces alone")
-        << QStringLiteral("{") << QByteArray("{") << false;
-    QTest::newRow("Enter and Tab")
-        << QStringLiteral("a{ENTER}b{TAB}c") << QByteArray("a\rb\tc") << false;
-    // The line feed is Ctrl+Enter, as on the layouts of other systems; xterm sends it on.
-    QTest::newRow("a script's line break")
-        << QStringLiteral("a\r\nb") << QByteArray("a\r\nb") << true;
-    QTest::newRow("Ctrl prefix") << QStringLiteral("^c") << QByteArray("\x03") << false;
-    QTest::newRow("Latin-1 letters")
-        << QStringLiteral("éüß") << QStringLiteral("éüß").toUtf8() << false;
-    QTest::newRow("characters no key has")
-        << QStringLiteral("€✓中") << QStringLiteral("€✓中").toUtf8() << true;
-    QTest::newRow("outside the basic plane")
-        << QStringLiteral("a😀b") << QStringLiteral("a😀b").toUtf8() << true;
-    QTest::newRow("shifted characters no key has")
-        << QStringLiteral("~ÉÜ") << QStringLiteral("ÉÜ").toUtf8() << false;
+    testing::addTypedRows({testing::typedOnEveryDesktop(),
+                           testing::typedOnBoundKeys(),
+                           {
+                               // The line feed is Ctrl+Enter, as on the layouts of other systems;
+                               // xterm sends it on.
+                               {"a script's line break", QStringLiteral("a\r\nb"), "a\r\nb", true},
+                               {"Shift prefix on capitals no key has", QStringLiteral("~ÉÜ"),
+                                QStringLiteral("ÉÜ").toUtf8(), false},
+                           }});
 }
 
 void X11KeyboardTest::typesIntoXterm() {
-    QFETCH(QString, keys);
-    QFETCH(QByteArray, expected);
-    QFETCH(bool, perCharacter);
-    QCOMPARE(typeAndReceive(keys, perCharacter, expected.size()), expected);
+    m_typist.typeRow();
 }
 
 void X11KeyboardTest::waitForSpareKeysGivenBack() {
@@ -166,10 +104,8 @@ void X11KeyboardTest::longTextArrivesWholeAndSpareKeysAreRestored() {
     QTest::qWait(200);
     const auto mapBefore = testing::keyboardMap(m_connection->display());
 
-    const QString text = mixedText(4000);
-    const QByteArray expected = text.toUtf8();
-    const QByteArray received = typeAndReceive(text, true, expected.size());
-    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+    const QString difference = m_typist.typeWhole(mixedText(4000));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     waitForSpareKeysGivenBack();
     QTest::qWait(100);
@@ -197,9 +133,9 @@ void X11KeyboardTest::stoppedWitnessReadsEveryCharacter() {
     QFETCH(qsizetype, stopAt);
     waitForSpareKeysGivenBack();
     const auto mapBefore = testing::keyboardMap(m_connection->display());
-    const QByteArray expected = text.toUtf8();
-    const QByteArray received = typeAndReceive(text, true, expected.size(), stopAt);
-    QVERIFY2(received == expected, qPrintable(firstDifference(received, expected)));
+    const QString difference = m_typist.typeWhileStalled(
+        text, stopAt, [this] { m_xterm->stop(); }, [this] { m_xterm->resume(); });
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     waitForSpareKeysGivenBack();
     QVERIFY(testing::keyboardMap(m_connection->display()) == mapBefore);
 }
@@ -228,8 +164,8 @@ void X11KeyboardTest::typesTheSameWhateverTheLockKeys() {
     QCOMPARE(lockedNow(), locks);
 
     const QString text = QStringLiteral("Hello World abc éÉ 1+2");
-    QCOMPARE(typeAndReceive(text, true, text.toUtf8().size()), text.toUtf8());
-    QCOMPARE(typeAndReceive(QStringLiteral("Key String"), false, 10), QByteArray("Key String"));
+    QCOMPARE(m_typist.type(text, true, text.toUtf8().size()), text.toUtf8());
+    QCOMPARE(m_typist.type(QStringLiteral("Key String"), false, 10), QByteArray("Key String"));
     QTRY_COMPARE(lockedNow(), locks);
 
     XkbLockModifiers(display, XkbUseCoreKbd, locks, 0);
@@ -244,47 +180,44 @@ void X11KeyboardTest::scriptBindsItsMissingCharactersInOneChange() {
     testing::ScriptFixture fixture(testing::ScriptFixture::Time::Real, m_keyboard.get(), nullptr);
     const QString text = QStringLiteral("a€b✓c→d中e文f字g¶h©i®j±kĀlāmĆnćoŁpłq");
     QCOMPARE(fixture.runScript(text.toUtf8()), QString());
-    QCOMPARE(typeAndReceive({}, false, text.toUtf8().size()), text.toUtf8());
+    QCOMPARE(m_typist.receive(text.toUtf8().size()), text.toUtf8());
     QCOMPARE(m_keyboard->keyboardMapChanges(), changesBefore + 1);
 
     waitForSpareKeysGivenBack();
     QCOMPARE(m_keyboard->keyboardMapChanges(), changesBefore + 2); // given back in one change
 }
 
+void X11KeyboardTest::heldRightShiftShifts() {
+    m_typist.heldRightShiftShifts();
+}
+
 void X11KeyboardTest::keyStateScanCodesAndNames() {
     using namespace platform;
-    QVERIFY(!m_keyboard->isKeyDown(vk::Shift));
+    // Shift without a side is the left one.
     m_keyboard->sendKeyEvent(vk::Shift, 0, 0);
     QVERIFY(m_keyboard->isKeyDown(vk::Shift));
-    QVERIFY(m_keyboard->isKeyDown(0xA0)); // the left Shift in particular
+    QVERIFY(m_keyboard->isKeyDown(0xA0));
     m_keyboard->sendKeyEvent(vk::Shift, 0, KeyEventKeyUp);
     QVERIFY(!m_keyboard->isKeyDown(vk::Shift));
 
-    // evdev keycodes less 8 are the scan codes of set 1.
-    QCOMPARE(m_keyboard->scanCodeOf('A'), 0x1Eu);
-    QCOMPARE(m_keyboard->scanCodeOf(vk::Return), 0x1Cu);
-    QCOMPARE(m_keyboard->scanCodeOf(vk::Escape), 0x01u);
     QCOMPARE(m_keyboard->scanCodeOf(0xE8), 0u); // no key
-
-    QCOMPARE(m_keyboard->keyName('Q'), QStringLiteral("Q"));
-    QCOMPARE(m_keyboard->keyName(0xBA), QStringLiteral(";"));
-    QCOMPARE(m_keyboard->keyName(0x14), QStringLiteral("Caps_Lock"));
     QCOMPARE(m_keyboard->keyName(0xE8), QString());
+    testing::checkUsLayoutLookUps(*m_keyboard);
 }
 
 void X11KeyboardTest::followsAKeymapChange() {
     // On a German layout Y and Z swap places, and the umlauts have keys of their own.
     QVERIFY(setLayout(QStringLiteral("de")));
     QTest::qWait(300); // the change reaches this program and the xterm
-    QCOMPARE(typeAndReceive(QStringLiteral("zyü"), false, 4), QByteArray("zy\xC3\xBC"));
+    QCOMPARE(m_typist.type(QStringLiteral("zyü"), false, 4), QByteArray("zy\xC3\xBC"));
     QVERIFY2(!m_keyboard->spareKeysBound(), "the layout's own keys were not used");
     QCOMPARE(m_keyboard->keyName(m_keyboard->keyForCharacter(U'ü') & 0xFF), QStringLiteral("Ü"));
     // AltGr+Q there: a level the key strings cannot reach, so a spare key types it.
-    QCOMPARE(typeAndReceive(QStringLiteral("@"), true, 1), QByteArray("@"));
+    QCOMPARE(m_typist.type(QStringLiteral("@"), true, 1), QByteArray("@"));
 
     QVERIFY(setLayout(QStringLiteral("us")));
     QTest::qWait(300);
-    QCOMPARE(typeAndReceive(QStringLiteral("zy@"), true, 3), QByteArray("zy@"));
+    QCOMPARE(m_typist.type(QStringLiteral("zy@"), true, 3), QByteArray("zy@"));
 }
 
 QTEST_MAIN(X11KeyboardTest)

@@ -1,5 +1,7 @@
 #include "support/GnomeTestDesk.h"
 
+#include "platform/wayland/GnomeRemoteDesktop.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -75,6 +77,13 @@ bool waitUntilFocused(const WestonWitness& witness) {
         else
             QTest::qWait(20);
     return true;
+}
+
+void pressCtrlAltK(platform::wayland::GnomeRemoteDesktop& user) {
+    for (const unsigned key : {kEvdevCtrl, kEvdevAlt, kEvdevK})
+        user.keycode(key, true);
+    for (const unsigned key : {kEvdevK, kEvdevAlt, kEvdevCtrl})
+        user.keycode(key, false);
 }
 
 } // namespace quillet::testing

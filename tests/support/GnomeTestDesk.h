@@ -7,6 +7,10 @@
 
 // Helpers for tests in a headless GNOME Shell session (scripts/with-gnome): the shell's
 // windows and focus as the user sees them.
+namespace quillet::platform::wayland {
+class GnomeRemoteDesktop;
+}
+
 namespace quillet::testing {
 
 // The title of the window GNOME Shell has focused, empty when none.
@@ -18,6 +22,12 @@ void gnomeFocus(const QString& title);
 // Switches to the keyboard layout of that input source (scripts/with-gnome sets two), as
 // the user would in the top bar.
 void gnomeSwitchInputSource(unsigned index);
+
+// The evdev codes of the keys of Ctrl+Alt+K.
+inline constexpr unsigned kEvdevCtrl = 29, kEvdevAlt = 56, kEvdevK = 37;
+// Presses Ctrl+Alt+K on a keyboard of the session (user's, as the user's keyboard) and lets
+// go of it again.
+void pressCtrlAltK(platform::wayland::GnomeRemoteDesktop& user);
 
 // A weston-terminal that waits for GNOME Shell to show it.
 class GnomeTerminal : public WestonTerminal {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "support/TypedText.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
 
 namespace quillet::testing {
 
@@ -18,6 +24,14 @@ inline void endQuilletProcesses(QObject* owner) {
         }
         delete process;
     }
+}
+
+// For tests that start the real program on a Wayland desktop: it finds its desktop itself,
+// and the witnesses write what they receive as UTF-8.
+inline void letTheProgramFindItsDesktop() {
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("DISPLAY");
+    witnessesWriteUtf8();
 }
 
 // The program's settings in a temporary folder, with the macro folder in it.
@@ -53,5 +67,36 @@ public:
 private:
     QTemporaryDir m_config;
 };
+
+// Starts the program with the sandbox's settings, as a child of parent; nullptr unless it
+// started and ready() came true within 20 s.
+inline QProcess* startUntil(const QuilletSandbox& sandbox, QObject* parent,
+                            const std::function<bool()>& ready) {
+    QProcess* quillet = sandbox.start({}, parent);
+    if (!quillet->waitForStarted())
+        return nullptr;
+    const QDeadlineTimer deadline(20000);
+    while (!ready()) {
+        if (deadline.hasExpired())
+            return nullptr;
+        QTest::qWait(20);
+    }
+    return quillet;
+}
+
+// Runs the macro named name in a process of its own as a desktop shortcut does
+// ("/OPEN:name /CLOSE"); what went wrong, empty when the process ended after the macro with
+// status 0.
+inline QString runToItsEnd(const QuilletSandbox& sandbox, const QString& name, QObject* parent) {
+    QProcess* quillet =
+        sandbox.start({QStringLiteral("/OPEN:") + name, QStringLiteral("/CLOSE")}, parent);
+    if (!quillet->waitForStarted())
+        return QStringLiteral("the process did not start");
+    if (!quillet->waitForFinished(20000))
+        return QStringLiteral("the process did not end after its macro");
+    if (quillet->exitStatus() != QProcess::NormalExit || quillet->exitCode() != 0)
+        return QStringLiteral("the process ended with status %1").arg(quillet->exitCode());
+    return {};
+}
 
 } // namespace quillet::testing

@@ -6,8 +6,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <clocale>
 
 namespace quillet::testing {
+
+void witnessesWriteUtf8() {
+    qputenv("LC_ALL", "C.UTF-8");
+    std::setlocale(LC_ALL, "C.UTF-8");
+}
 
 QString mixedText(int length, bool emoji) {
     QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -75,6 +81,12 @@ void typeAsScripts(keys::SendKey& sendKey, const QString& text,
         i += length - 1;
     }
     sendKey.setTokensOnly(tokensOnly);
+}
+
+void typeAsScripts(platform::Keyboard& keyboard, const QString& text) {
+    keys::SendKeyState state;
+    keys::SendKey sendKey(keyboard, state);
+    typeAsScripts(sendKey, text);
 }
 
 } // namespace quillet::testing
