@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/wayland/GnomeRemoteDesktop.h"
+#include "platform/wayland/PortalHotKeys.h"
 
 #include <QDBusConnection>
 #include <QEventLoop>
@@ -15,6 +16,12 @@ namespace {
 constexpr int kExtensionStartMs = 5000;
 
 } // namespace
+
+GnomeHotKeyRoute gnomeHotKeyRoute(std::optional<unsigned> shortcutPortalVersion) {
+    // Version 1 has all that is needed: sessions, binding and the Activated signal.
+    return shortcutPortalVersion.value_or(0) >= 1 ? GnomeHotKeyRoute::Portal
+                                                  : GnomeHotKeyRoute::ShellExtension;
+}
 
 bool GnomeDesktop::reachable(QString* why) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -45,7 +52,12 @@ std::unique_ptr<GnomeDesktop> GnomeDesktop::open(QString* error) {
 
 GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
     : m_keyboard(std::move(keyboard)), m_extension(QDBusConnection::sessionBus()),
-      m_windows(m_extension), m_hotKeys(m_extension) {
+      m_windows(m_extension) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (gnomeHotKeyRoute(PortalHotKeys::portalVersion(bus)) == GnomeHotKeyRoute::Portal)
+        m_hotKeys = std::make_unique<PortalHotKeys>(bus);
+    else
+        m_hotKeys = std::make_unique<GnomeHotKeys>(m_extension);
     m_keyboard->watchSeatModifiers([this] { return m_extension.modifiers(); });
     m_keyboard->watchLayoutGroup([this] { return m_extension.layoutGroup(); });
 }
@@ -56,7 +68,7 @@ Platform GnomeDesktop::platform(Dialogs& dialogs) {
         if (!m_extension.available())
             offerExtension(dialogs);
     }
-    return {*m_keyboard, m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
+    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
 }
 
 QString GnomeDesktop::enableQuestion() {

@@ -11,12 +11,19 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillet::platform {
 
+// Where a GNOME session's hot keys come from: the desktop portal's GlobalShortcuts
+// interface where the session bus offers it (GNOME 48 and later), else the grabs of
+// Quillet's GNOME Shell extension.
+enum class GnomeHotKeyRoute { ShellExtension, Portal };
+GnomeHotKeyRoute gnomeHotKeyRoute(std::optional<unsigned> shortcutPortalVersion);
+
 // Every service of a GNOME session on Wayland: typing through mutter's remote-desktop
-// session, the windows and the hot keys through Quillet's GNOME Shell extension. The
-// journal is not available.
+// session, the windows through Quillet's GNOME Shell extension, the hot keys through the
+// shortcut portal or the extension. The journal is not available.
 class GnomeDesktop : public Desktop {
 public:
     // Whether mutter's remote-desktop service is on the session bus, asked before Qt
@@ -44,7 +51,7 @@ private:
     wayland::GnomeShellExtension m_extension;
     DesktopShell m_shell;
     GnomeWindowSystem m_windows;
-    GnomeHotKeys m_hotKeys;
+    std::unique_ptr<HotKeys> m_hotKeys;
     UnavailableJournal m_journal;
     bool m_offered = false;
 };
