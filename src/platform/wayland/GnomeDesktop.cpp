@@ -54,7 +54,9 @@ GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
     : m_keyboard(std::move(keyboard)), m_extension(QDBusConnection::sessionBus()),
       m_windows(m_extension) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (gnomeHotKeyRoute(PortalHotKeys::portalVersion(bus)) == GnomeHotKeyRoute::Portal)
+    m_hotKeysThroughPortal =
+        gnomeHotKeyRoute(PortalHotKeys::portalVersion(bus)) == GnomeHotKeyRoute::Portal;
+    if (m_hotKeysThroughPortal)
         m_hotKeys = std::make_unique<PortalHotKeys>(bus);
     else
         m_hotKeys = std::make_unique<GnomeHotKeys>(m_extension);
@@ -71,8 +73,8 @@ Platform GnomeDesktop::platform(Dialogs& dialogs) {
     return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
 }
 
-QString GnomeDesktop::enableQuestion() {
-    return wayland::GnomeShellExtension::missingMessage() +
+QString GnomeDesktop::enableQuestion(bool hotKeysThroughPortal) {
+    return wayland::GnomeShellExtension::missingMessage(hotKeysThroughPortal) +
            QStringLiteral("\n\nEnable the extension now?");
 }
 
@@ -85,7 +87,7 @@ QString GnomeDesktop::notEnabledMessage(const QString& why) {
 }
 
 bool GnomeDesktop::offerExtension(Dialogs& dialogs) {
-    if (!dialogs.askYesNo(enableQuestion()))
+    if (!dialogs.askYesNo(enableQuestion(m_hotKeysThroughPortal)))
         return false;
     QString why = wayland::GnomeShellExtension::enable();
     if (why.isEmpty()) {

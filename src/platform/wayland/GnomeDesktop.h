@@ -43,7 +43,8 @@ public:
     // still does not run afterwards, which the user is told.
     bool offerExtension(Dialogs& dialogs);
 
-    static QString enableQuestion();
+    // Hot keys that come through the portal need no extension.
+    static QString enableQuestion(bool hotKeysThroughPortal = false);
     static QString notEnabledMessage(const QString& why);
 
 private:
@@ -52,6 +53,7 @@ private:
     DesktopShell m_shell;
     GnomeWindowSystem m_windows;
     std::unique_ptr<HotKeys> m_hotKeys;
+    bool m_hotKeysThroughPortal = false;
     UnavailableJournal m_journal;
     bool m_offered = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/wayland/PortalHotKeys.h"
 
+#include "platform/wayland/PortalShortcut.h"
 #include "platform/wayland/WaylandLog.h"
 
 #include <QDBusArgument>
@@ -10,40 +11,14 @@
 #include <utility>
 #include <xkbcommon/xkbcommon.h>
 
-namespace quillet::platform::wayland {
-namespace {
-
-// One shortcut as the portal takes and gives it: its id and its properties.
-struct PortalShortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-} // namespace
-} // namespace quillet::platform::wayland
-
-Q_DECLARE_METATYPE(quillet::platform::wayland::PortalShortcut)
-
 namespace quillet::platform {
 
 namespace wayland {
-namespace {
 
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
+void registerPortalShortcutTypes() {
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<PortalShortcuts>();
 }
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
 
 QString shortcutTrigger(std::uint32_t modifiers, std::uint32_t keysym) {
     char name[64] = {};
@@ -71,7 +46,7 @@ const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session
 const QString kDescription = QStringLiteral("Runs the Quillet macro of this hot key");
 
 using wayland::PortalShortcut;
-using Shortcuts = QList<PortalShortcut>;
+using wayland::PortalShortcuts;
 
 // The portal names the request object of a call after the caller's unique name and the
 // token it was given, so a caller can listen before it calls.
@@ -81,17 +56,15 @@ QString requestPath(const QDBusConnection& bus, const QString& token) {
     return kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
 }
 
-// The shortcuts of a list that have a trigger. A shortcut can be bound without one: KDE's
-// back end binds what another program holds with an empty trigger, and the user can take
-// the trigger away later. A list that tells no trigger at all is taken at its word.
+// The shortcuts of a list that have a trigger. A shortcut can be bound without one (what
+// another program holds may come back so, and the user can clear a trigger later); a
+// shortcut whose trigger the list does not tell is taken at its word.
 QStringList triggeredIds(const QVariant& shortcuts) {
-    Shortcuts list;
+    PortalShortcuts list;
     shortcuts.value<QDBusArgument>() >> list;
     QStringList ids;
     for (const PortalShortcut& shortcut : list) {
         const QVariant trigger = shortcut.properties.value(QStringLiteral("trigger_description"));
-        qCDebug(wayland::lcWayland, "portal shortcut %s: trigger \"%s\"", qPrintable(shortcut.id),
-                qPrintable(trigger.toString()));
         if (!trigger.isValid() || !trigger.toString().isEmpty())
             ids << shortcut.id;
     }
@@ -114,15 +87,14 @@ std::optional<unsigned> PortalHotKeys::portalVersion(const QDBusConnection& bus)
 
 PortalHotKeys::PortalHotKeys(const QDBusConnection& bus, QObject* parent)
     : HotKeys(parent), m_bus(bus) {
-    qDBusRegisterMetaType<PortalShortcut>();
-    qDBusRegisterMetaType<Shortcuts>();
+    wayland::registerPortalShortcutTypes();
     // The registrations of one pass of the event loop (the bank rebinds every slot at
     // once) are bound together.
     m_rebind.setSingleShot(true);
     m_rebind.setInterval(0);
     connect(&m_rebind, &QTimer::timeout, this, &PortalHotKeys::rebind);
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-                  SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                  SLOT(activated(QDBusMessage)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ShortcutsChanged"), this,
                   SLOT(shortcutsChanged(QDBusMessage)));
 }
@@ -231,7 +203,7 @@ void PortalHotKeys::bind(const QString& session) {
     m_session = session;
     m_bus.connect(kService, m_session, kSessionInterface, QStringLiteral("Closed"), this,
                   SLOT(sessionClosed(QDBusMessage)));
-    Shortcuts shortcuts;
+    PortalShortcuts shortcuts;
     for (const auto& [trigger, id] : m_asked)
         shortcuts << PortalShortcut{trigger,
                                     {{QStringLiteral("description"), kDescription},
@@ -267,10 +239,11 @@ void PortalHotKeys::finish(const QStringList& boundTriggers) {
     }
 }
 
-void PortalHotKeys::activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
-                              const QVariantMap&) {
-    if (session.path() != m_session)
+void PortalHotKeys::activated(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 2 || qdbus_cast<QDBusObjectPath>(arguments.at(0)).path() != m_session)
         return;
+    const QString shortcut = arguments.at(1).toString();
     const auto bound = m_bound.find(shortcut);
     if (bound == m_bound.end())
         return;

@@ -5,14 +5,11 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QString>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 
 namespace quillet::platform {
@@ -28,9 +25,11 @@ QString shortcutTrigger(std::uint32_t modifiers, std::uint32_t keysym);
 // once, and a session only once: the registrations made during one pass of the event loop
 // are bound together in a fresh session, and a change closes it and binds anew (nothing
 // happens when the set is the same). The desktop may ask the user first, so the answer
-// comes later: a registration is taken in good faith, and one the portal leaves out of
-// what it bound (the user declined it, or another program holds the combination) is
-// refused afterwards. Closing the session gives everything back.
+// comes later: a registration is taken in good faith, and one the portal does not bind
+// with a trigger (the user declined it, another program holds the combination) is refused
+// afterwards, as is one whose trigger the user clears later or whose session the desktop
+// ends. Closing the session gives everything back. The shortcuts are named after their
+// triggers.
 class PortalHotKeys : public HotKeys {
     Q_OBJECT
 public:
@@ -51,8 +50,7 @@ public:
 
 private slots:
     void responded(const QDBusMessage& message);
-    void activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong timestamp,
-                   const QVariantMap& options);
+    void activated(const QDBusMessage& message);
     void sessionClosed(const QDBusMessage& message);
     // The user changed the session's shortcuts in the desktop's settings.
     void shortcutsChanged(const QDBusMessage& message);
