@@ -41,18 +41,27 @@ private slots:
     }
 
     void portalWhereTheBusOffersIt_data() {
+        QTest::addColumn<bool>("extensionRuns");
         QTest::addColumn<std::optional<unsigned>>("version");
         QTest::addColumn<GnomeHotKeyRoute>("route");
-        QTest::newRow("no shortcut portal (GNOME before 48)")
-            << std::optional<unsigned>() << GnomeHotKeyRoute::ShellExtension;
+        const auto none = std::optional<unsigned>();
+        QTest::newRow("GNOME 43 with the extension")
+            << true << none << GnomeHotKeyRoute::ShellExtension;
+        QTest::newRow("GNOME 43 without it: the extension's grabs refuse")
+            << false << none << GnomeHotKeyRoute::ShellExtension;
+        QTest::newRow("another desktop's portal back end while the extension runs")
+            << true << std::optional<unsigned>(1) << GnomeHotKeyRoute::ShellExtension;
+        QTest::newRow("GNOME 48: portal version 1")
+            << false << std::optional<unsigned>(1) << GnomeHotKeyRoute::Portal;
+        QTest::newRow("a later portal version")
+            << false << std::optional<unsigned>(2) << GnomeHotKeyRoute::Portal;
         QTest::newRow("version 0 offers nothing")
-            << std::optional<unsigned>(0) << GnomeHotKeyRoute::ShellExtension;
-        QTest::newRow("version 1") << std::optional<unsigned>(1) << GnomeHotKeyRoute::Portal;
-        QTest::newRow("a later version") << std::optional<unsigned>(2) << GnomeHotKeyRoute::Portal;
+            << false << std::optional<unsigned>(0) << GnomeHotKeyRoute::ShellExtension;
     }
     void portalWhereTheBusOffersIt() {
+        QFETCH(bool, extensionRuns);
         QFETCH(std::optional<unsigned>, version);
-        QTEST(gnomeHotKeyRoute(version), "route");
+        QTEST(gnomeHotKeyRoute(extensionRuns, version), "route");
     }
 };
 

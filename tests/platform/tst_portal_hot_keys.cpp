@@ -47,7 +47,7 @@ void PortalHotKeysTest::cleanup() {
 // of a bound trigger comes back as the press of its registration.
 void PortalHotKeysTest::bindsTogetherAndReportsPresses() {
     const auto version = PortalHotKeys::portalVersion(m_rig->bus());
-    QCOMPARE(platform::gnomeHotKeyRoute(version), platform::GnomeHotKeyRoute::Portal);
+    QCOMPARE(platform::gnomeHotKeyRoute(false, version), platform::GnomeHotKeyRoute::Portal);
     PortalHotKeys hotKeys(m_rig->bus());
     QSignalSpy pressed(&hotKeys, &platform::HotKeys::pressed);
     QSignalSpy refused(&hotKeys, &platform::HotKeys::refused);

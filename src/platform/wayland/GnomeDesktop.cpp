@@ -17,10 +17,12 @@ constexpr int kExtensionStartMs = 5000;
 
 } // namespace
 
-GnomeHotKeyRoute gnomeHotKeyRoute(std::optional<unsigned> shortcutPortalVersion) {
+GnomeHotKeyRoute gnomeHotKeyRoute(bool extensionRuns,
+                                  std::optional<unsigned> shortcutPortalVersion) {
     // Version 1 has all that is needed: sessions, binding and the Activated signal.
-    return shortcutPortalVersion.value_or(0) >= 1 ? GnomeHotKeyRoute::Portal
-                                                  : GnomeHotKeyRoute::ShellExtension;
+    return !extensionRuns && shortcutPortalVersion.value_or(0) >= 1
+               ? GnomeHotKeyRoute::Portal
+               : GnomeHotKeyRoute::ShellExtension;
 }
 
 bool GnomeDesktop::reachable(QString* why) {
@@ -52,14 +54,8 @@ std::unique_ptr<GnomeDesktop> GnomeDesktop::open(QString* error) {
 
 GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
     : m_keyboard(std::move(keyboard)), m_extension(QDBusConnection::sessionBus()),
-      m_windows(m_extension) {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    m_hotKeysThroughPortal =
-        gnomeHotKeyRoute(PortalHotKeys::portalVersion(bus)) == GnomeHotKeyRoute::Portal;
-    if (m_hotKeysThroughPortal)
-        m_hotKeys = std::make_unique<PortalHotKeys>(bus);
-    else
-        m_hotKeys = std::make_unique<GnomeHotKeys>(m_extension);
+      m_windows(m_extension),
+      m_shortcutPortalVersion(PortalHotKeys::portalVersion(QDBusConnection::sessionBus())) {
     m_keyboard->watchSeatModifiers([this] { return m_extension.modifiers(); });
     m_keyboard->watchLayoutGroup([this] { return m_extension.layoutGroup(); });
 }
@@ -69,6 +65,13 @@ Platform GnomeDesktop::platform(Dialogs& dialogs) {
         m_offered = true;
         if (!m_extension.available())
             offerExtension(dialogs);
+    }
+    if (!m_hotKeys) {
+        if (gnomeHotKeyRoute(m_extension.available(), m_shortcutPortalVersion) ==
+            GnomeHotKeyRoute::Portal)
+            m_hotKeys = std::make_unique<PortalHotKeys>(QDBusConnection::sessionBus());
+        else
+            m_hotKeys = std::make_unique<GnomeHotKeys>(m_extension);
     }
     return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
 }
@@ -87,7 +90,8 @@ QString GnomeDesktop::notEnabledMessage(const QString& why) {
 }
 
 bool GnomeDesktop::offerExtension(Dialogs& dialogs) {
-    if (!dialogs.askYesNo(enableQuestion(m_hotKeysThroughPortal)))
+    if (!dialogs.askYesNo(enableQuestion(gnomeHotKeyRoute(false, m_shortcutPortalVersion) ==
+                                         GnomeHotKeyRoute::Portal)))
         return false;
     QString why = wayland::GnomeShellExtension::enable();
     if (why.isEmpty()) {

@@ -15,11 +15,15 @@
 
 namespace quillet::platform {
 
-// Where a GNOME session's hot keys come from: the desktop portal's GlobalShortcuts
-// interface where the session bus offers it (GNOME 48 and later), else the grabs of
-// Quillet's GNOME Shell extension.
+// Where a GNOME session's hot keys come from: the grabs of Quillet's GNOME Shell extension
+// while it runs (GNOME 43 and 44); else the desktop portal's GlobalShortcuts interface
+// where the session bus offers it (GNOME 48 and later); else the extension's grabs, which
+// refuse every combination while it does not run. The extension comes first because the
+// portal may offer the interface through another desktop's back end that binds nothing
+// for GNOME (the portal of Debian 12 takes any installed one).
 enum class GnomeHotKeyRoute { ShellExtension, Portal };
-GnomeHotKeyRoute gnomeHotKeyRoute(std::optional<unsigned> shortcutPortalVersion);
+GnomeHotKeyRoute gnomeHotKeyRoute(bool extensionRuns,
+                                  std::optional<unsigned> shortcutPortalVersion);
 
 // Every service of a GNOME session on Wayland: typing through mutter's remote-desktop
 // session, the windows through Quillet's GNOME Shell extension, the hot keys through the
@@ -52,8 +56,8 @@ private:
     wayland::GnomeShellExtension m_extension;
     DesktopShell m_shell;
     GnomeWindowSystem m_windows;
-    std::unique_ptr<HotKeys> m_hotKeys;
-    bool m_hotKeysThroughPortal = false;
+    std::optional<unsigned> m_shortcutPortalVersion;
+    std::unique_ptr<HotKeys> m_hotKeys; // chosen once the extension was offered
     UnavailableJournal m_journal;
     bool m_offered = false;
 };
