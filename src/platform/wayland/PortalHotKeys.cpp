@@ -9,7 +9,6 @@
 #include <QDBusVariant>
 
 #include <utility>
-#include <xkbcommon/xkbcommon.h>
 
 namespace quillet::platform {
 
@@ -21,8 +20,8 @@ void registerPortalShortcutTypes() {
 }
 
 QString shortcutTrigger(std::uint32_t modifiers, std::uint32_t keysym) {
-    char name[64] = {};
-    if (keysym == XKB_KEY_NoSymbol || xkb_keysym_get_name(keysym, name, sizeof name) <= 0)
+    const std::string name = keysymName(keysym);
+    if (name.empty())
         return {};
     QString trigger;
     if (modifiers & ModControl)
@@ -31,7 +30,7 @@ QString shortcutTrigger(std::uint32_t modifiers, std::uint32_t keysym) {
         trigger += QStringLiteral("ALT+");
     if (modifiers & ModShift)
         trigger += QStringLiteral("SHIFT+");
-    return trigger + QString::fromLatin1(name);
+    return trigger + QString::fromStdString(name);
 }
 
 } // namespace wayland
