@@ -1,8 +1,9 @@
 // A desktop's side of the portal's global shortcuts, for tests: the back end the real
 // desktop portal (xdg-desktop-portal) hands the GlobalShortcuts calls to, as a desktop's
 // own back end would take them. It keeps what the sessions bound and lets a test press a
-// bound trigger, hold a trigger for "another program", have the user decline, and end
-// every session, over a control interface of its own (ShortcutPortalRig drives it).
+// bound trigger, hold a trigger for "another program", have the user decline, take their
+// time to answer or clear a trigger, and end every session, over a control interface of
+// its own (ShortcutPortalRig drives it).
 //
 // Like a real desktop it binds a session's shortcuts once: a second BindShortcuts on a
 // session fails.
@@ -18,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 using quillet::platform::wayland::PortalShortcut;
 using quillet::platform::wayland::PortalShortcuts;
@@ -54,16 +56,13 @@ private:
     QString m_path;
 };
 
-class Desktop : public QObject {
-    Q_OBJECT
+class Desktop {
 public:
     explicit Desktop(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
     uint createSession(const QString& path) {
         auto object = std::make_unique<SessionObject>(*this, path);
-        if (!m_bus.registerObject(path, object.get(),
-                                  QDBusConnection::ExportAllSlots |
-                                      QDBusConnection::ExportAllSignals))
+        if (!m_bus.registerObject(path, object.get(), QDBusConnection::ExportAllSlots))
             return kFailed;
         m_sessions[path] = Session{};
         m_objects[path] = std::move(object);
