@@ -26,6 +26,10 @@ HotKeySlot::HotKeySlot(platform::HotKeys& hotKeys, QObject* parent)
             emit hotKeyPressed(this, static_cast<std::uint8_t>(m_hotKey & 0xFF),
                                static_cast<std::uint16_t>(m_hotKey & ShortcutModifiers));
     });
+    connect(&m_hotKeys, &platform::HotKeys::refused, this, [this](int id) {
+        if (id == m_slotId)
+            m_registered = false;
+    });
 }
 
 HotKeySlot::~HotKeySlot() {

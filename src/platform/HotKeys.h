@@ -29,6 +29,10 @@ public:
 signals:
     // Delivered on the UI thread when the shortcut registered under id is pressed.
     void pressed(int id);
+    // A registration that was taken in good faith was refused later: by a service that
+    // answers only once the user has decided, or that let it go. Nothing is held under id
+    // any more, and nothing is to be unregistered.
+    void refused(int id);
 };
 
 } // namespace quillet::platform

@@ -107,6 +107,27 @@ private slots:
         QVERIFY(slot.isRegistered());
     }
 
+    // A service that answers later takes the shortcut first and lets it go when the user
+    // declines it: the slot must not claim it holds the shortcut any more.
+    void refusedLaterIsNotRegistered() {
+        keys::HotKeySlot slot(*m_hotKeys);
+        keys::HotKeySlot other(*m_hotKeys);
+        slot.setHotKey(CtrlAltH);
+        other.setHotKey(CtrlAltJ);
+        QSignalSpy spy(&slot, &keys::HotKeySlot::hotKeyPressed);
+        m_hotKeys->refuseLater(slot.slotId());
+        QVERIFY(!slot.isRegistered());
+        QVERIFY(other.isRegistered());
+        QCOMPARE(int(slot.hotKey()), int(CtrlAltH));
+        QVERIFY(!m_hotKeys->press(kCtrlAltH.modifiers, kCtrlAltH.virtualKey));
+        QCOMPARE(spy.count(), 0);
+        // Asked again with its next value, as after a change of the catalogue.
+        slot.setHotKey(0);
+        slot.setHotKey(CtrlAltH);
+        QVERIFY(slot.isRegistered());
+        QVERIFY(registrationOf(slot) == kCtrlAltH);
+    }
+
     void disabledSlotRegistersNothing() {
         keys::HotKeySlot slot(*m_hotKeys);
         slot.setEnabled(false);

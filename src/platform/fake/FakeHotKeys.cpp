@@ -37,6 +37,11 @@ void FakeHotKeys::holdElsewhere(std::uint32_t modifiers, std::uint8_t virtualKey
     m_heldElsewhere.append({modifiers, virtualKey});
 }
 
+void FakeHotKeys::refuseLater(int id) {
+    if (m_registrations.remove(id) > 0)
+        emit refused(id);
+}
+
 bool FakeHotKeys::press(std::uint32_t modifiers, std::uint8_t virtualKey) {
     const Combination combination{modifiers, virtualKey};
     for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it) {

@@ -26,6 +26,9 @@ public:
 
     // Another program holds this combination.
     void holdElsewhere(std::uint32_t modifiers, std::uint8_t virtualKey);
+    // The service lets a registration go after taking it, as a portal does whose user
+    // declined the shortcut.
+    void refuseLater(int id);
     // The user presses the combination; returns whether a registration of ours took it.
     bool press(std::uint32_t modifiers, std::uint8_t virtualKey);
 

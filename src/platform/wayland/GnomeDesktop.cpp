@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/wayland/GnomeRemoteDesktop.h"
+#include "platform/wayland/PortalHotKeys.h"
 
 #include <QDBusConnection>
 #include <QEventLoop>
@@ -15,6 +16,14 @@ namespace {
 constexpr int kExtensionStartMs = 5000;
 
 } // namespace
+
+GnomeHotKeyRoute gnomeHotKeyRoute(bool extensionRuns,
+                                  std::optional<unsigned> shortcutPortalVersion) {
+    // Version 1 has all that is needed: sessions, binding and the Activated signal.
+    return !extensionRuns && shortcutPortalVersion.value_or(0) >= 1
+               ? GnomeHotKeyRoute::Portal
+               : GnomeHotKeyRoute::ShellExtension;
+}
 
 bool GnomeDesktop::reachable(QString* why) {
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
@@ -45,7 +54,8 @@ std::unique_ptr<GnomeDesktop> GnomeDesktop::open(QString* error) {
 
 GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
     : m_keyboard(std::move(keyboard)), m_extension(QDBusConnection::sessionBus()),
-      m_windows(m_extension), m_hotKeys(m_extension) {
+      m_windows(m_extension),
+      m_shortcutPortalVersion(PortalHotKeys::portalVersion(QDBusConnection::sessionBus())) {
     m_keyboard->watchSeatModifiers([this] { return m_extension.modifiers(); });
     m_keyboard->watchLayoutGroup([this] { return m_extension.layoutGroup(); });
 }
@@ -56,11 +66,18 @@ Platform GnomeDesktop::platform(Dialogs& dialogs) {
         if (!m_extension.available())
             offerExtension(dialogs);
     }
-    return {*m_keyboard, m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
+    if (!m_hotKeys) {
+        if (gnomeHotKeyRoute(m_extension.available(), m_shortcutPortalVersion) ==
+            GnomeHotKeyRoute::Portal)
+            m_hotKeys = std::make_unique<PortalHotKeys>(QDBusConnection::sessionBus());
+        else
+            m_hotKeys = std::make_unique<GnomeHotKeys>(m_extension);
+    }
+    return {*m_keyboard, *m_hotKeys, m_windows, m_shell, m_journal, dialogs, false, false};
 }
 
-QString GnomeDesktop::enableQuestion() {
-    return wayland::GnomeShellExtension::missingMessage() +
+QString GnomeDesktop::enableQuestion(bool hotKeysThroughPortal) {
+    return wayland::GnomeShellExtension::missingMessage(hotKeysThroughPortal) +
            QStringLiteral("\n\nEnable the extension now?");
 }
 
@@ -73,7 +90,8 @@ QString GnomeDesktop::notEnabledMessage(const QString& why) {
 }
 
 bool GnomeDesktop::offerExtension(Dialogs& dialogs) {
-    if (!dialogs.askYesNo(enableQuestion()))
+    if (!dialogs.askYesNo(enableQuestion(gnomeHotKeyRoute(false, m_shortcutPortalVersion) ==
+                                         GnomeHotKeyRoute::Portal)))
         return false;
     QString why = wayland::GnomeShellExtension::enable();
     if (why.isEmpty()) {

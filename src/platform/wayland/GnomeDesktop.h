@@ -11,12 +11,23 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quillet::platform {
 
+// Where a GNOME session's hot keys come from: the grabs of Quillet's GNOME Shell extension
+// while it runs (GNOME 43 and 44); else the desktop portal's GlobalShortcuts interface
+// where the session bus offers it (GNOME 48 and later); else the extension's grabs, which
+// refuse every combination while it does not run. The extension comes first because the
+// portal may offer the interface through another desktop's back end that binds nothing
+// for GNOME (the portal of Debian 12 takes any installed one).
+enum class GnomeHotKeyRoute { ShellExtension, Portal };
+GnomeHotKeyRoute gnomeHotKeyRoute(bool extensionRuns,
+                                  std::optional<unsigned> shortcutPortalVersion);
+
 // Every service of a GNOME session on Wayland: typing through mutter's remote-desktop
-// session, the windows and the hot keys through Quillet's GNOME Shell extension. The
-// journal is not available.
+// session, the windows through Quillet's GNOME Shell extension, the hot keys through the
+// shortcut portal or the extension. The journal is not available.
 class GnomeDesktop : public Desktop {
 public:
     // Whether mutter's remote-desktop service is on the session bus, asked before Qt
@@ -36,7 +47,8 @@ public:
     // still does not run afterwards, which the user is told.
     bool offerExtension(Dialogs& dialogs);
 
-    static QString enableQuestion();
+    // Hot keys that come through the portal need no extension.
+    static QString enableQuestion(bool hotKeysThroughPortal = false);
     static QString notEnabledMessage(const QString& why);
 
 private:
@@ -44,7 +56,8 @@ private:
     wayland::GnomeShellExtension m_extension;
     DesktopShell m_shell;
     GnomeWindowSystem m_windows;
-    GnomeHotKeys m_hotKeys;
+    std::optional<unsigned> m_shortcutPortalVersion;
+    std::unique_ptr<HotKeys> m_hotKeys; // chosen once the extension was offered
     UnavailableJournal m_journal;
     bool m_offered = false;
 };

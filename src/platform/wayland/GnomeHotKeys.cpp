@@ -2,13 +2,11 @@
 
 #include "platform/wayland/WaylandLog.h"
 
-#include <xkbcommon/xkbcommon.h>
-
 namespace quillet::platform {
 
 QString wayland::gnomeAccelerator(std::uint32_t modifiers, std::uint32_t keysym) {
-    char name[64] = {};
-    if (keysym == XKB_KEY_NoSymbol || xkb_keysym_get_name(keysym, name, sizeof name) <= 0)
+    const std::string name = wayland::keysymName(keysym);
+    if (name.empty())
         return {};
     QString accelerator;
     if (modifiers & ModShift)
@@ -17,7 +15,7 @@ QString wayland::gnomeAccelerator(std::uint32_t modifiers, std::uint32_t keysym)
         accelerator += QStringLiteral("<Control>");
     if (modifiers & ModAlt)
         accelerator += QStringLiteral("<Alt>");
-    return accelerator + QString::fromLatin1(name);
+    return accelerator + QString::fromStdString(name);
 }
 
 GnomeHotKeys::GnomeHotKeys(wayland::GnomeShellExtension& extension, QObject* parent)

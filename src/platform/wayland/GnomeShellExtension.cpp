@@ -42,12 +42,14 @@ bool GnomeShellExtension::available() const {
     return bus && bus->isServiceRegistered(kService).value();
 }
 
-QString GnomeShellExtension::missingMessage() {
+QString GnomeShellExtension::missingMessage(bool hotKeysElsewhere) {
     return QStringLiteral(
                "Quillet's GNOME Shell extension (%1) is not running. Without it Quillet "
                "cannot see the windows (window triggers, window searches and <<FOCUS: do "
-               "not work) and cannot use hot keys; typing works.")
-        .arg(QLatin1String(Uuid));
+               "not work)%2")
+        .arg(QLatin1String(Uuid), hotKeysElsewhere
+                                      ? QStringLiteral("; typing and hot keys work.")
+                                      : QStringLiteral(" and cannot use hot keys; typing works."));
 }
 
 namespace {

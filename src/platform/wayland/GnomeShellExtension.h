@@ -59,7 +59,7 @@ public:
     static QString disable(const QDBusConnection& bus = QDBusConnection::sessionBus());
 
     // What the user is told while the extension does not run.
-    static QString missingMessage();
+    static QString missingMessage(bool hotKeysElsewhere = false);
 
 signals:
     // The extension has come onto the bus (the shell enabled it).

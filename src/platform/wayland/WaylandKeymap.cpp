@@ -208,16 +208,18 @@ std::pair<char32_t, char32_t> caseOf(char32_t ch) {
     return {ch, ch};
 }
 
-std::string keysymName(xkb_keysym_t keysym) {
-    char name[64] = {};
-    return xkb_keysym_get_name(keysym, name, sizeof name) > 0 ? std::string(name) : "NoSymbol";
-}
-
 std::string keyName(unsigned keycode) {
     return "<K" + std::to_string(keycode) + ">";
 }
 
 } // namespace
+
+std::string keysymName(std::uint32_t keysym) {
+    char name[64] = {};
+    if (keysym == XKB_KEY_NoSymbol || xkb_keysym_get_name(keysym, name, sizeof name) <= 0)
+        return {};
+    return name;
+}
 
 unsigned usKeyOf(std::uint8_t virtualKey) {
     const auto key =

@@ -11,6 +11,9 @@ namespace quillet::platform::wayland {
 
 // The evdev code of the key a virtual key presses on a US keyboard, 0 when none.
 unsigned usKeyOf(std::uint8_t virtualKey);
+// The name of a key symbol as xkbcommon spells it ("k", "F12", "semicolon"); empty when
+// the symbol has none.
+std::string keysymName(std::uint32_t keysym);
 // The virtual keys Windows leaves unassigned or to the makers of keyboards, which no key
 // string and no recorded US keyboard presses: free to stand for keys of characters.
 std::vector<std::uint8_t> spareVirtualKeys();
