@@ -89,10 +89,10 @@ public:
     std::vector<qint64> sent;
 
 protected:
-    void deliver(const journal::JournalEvent& event) override {
-        if (event.kind == journal::InputKind::KeyDown)
+    void deliverKey(int keycode, bool down) override {
+        if (down)
             sent.push_back(monotonicNs());
-        WaylandPlayer::deliver(event);
+        WaylandPlayer::deliverKey(keycode, down);
     }
 };
 

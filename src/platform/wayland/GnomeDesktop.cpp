@@ -45,7 +45,8 @@ std::unique_ptr<GnomeDesktop> GnomeDesktop::open(QString* error) {
 
 GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
     : m_keyboard(std::move(keyboard)), m_extension(QDBusConnection::sessionBus()),
-      m_windows(m_extension), m_hotKeys(m_extension) {
+      m_windows(m_extension), m_hotKeys(m_extension),
+      m_journal(m_keyboard->session(), m_extension) {
     m_keyboard->watchSeatModifiers([this] { return m_extension.modifiers(); });
     m_keyboard->watchLayoutGroup([this] { return m_extension.layoutGroup(); });
 }

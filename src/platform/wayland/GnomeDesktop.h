@@ -3,10 +3,10 @@
 #include "platform/Desktop.h"
 #include "platform/DesktopShell.h"
 #include "platform/wayland/GnomeHotKeys.h"
+#include "platform/wayland/GnomeJournal.h"
 #include "platform/wayland/GnomeKeyboard.h"
 #include "platform/wayland/GnomeShellExtension.h"
 #include "platform/wayland/GnomeWindowSystem.h"
-#include "platform/wayland/UnavailableJournal.h"
 
 #include <QString>
 
@@ -15,8 +15,8 @@
 namespace quillet::platform {
 
 // Every service of a GNOME session on Wayland: typing through mutter's remote-desktop
-// session, the windows and the hot keys through Quillet's GNOME Shell extension. The
-// journal is not available.
+// session, the windows and the hot keys through Quillet's GNOME Shell extension, the
+// journal through both.
 class GnomeDesktop : public Desktop {
 public:
     // Whether mutter's remote-desktop service is on the session bus, asked before Qt
@@ -31,6 +31,8 @@ public:
     Platform platform(Dialogs& dialogs) override;
 
     wayland::GnomeShellExtension& extension() { return m_extension; }
+    GnomeKeyboard& keyboard() { return *m_keyboard; }
+    GnomeJournal& journal() { return m_journal; }
 
     // Asks the user whether to enable the extension, and does so on Yes; false when it
     // still does not run afterwards, which the user is told.
@@ -45,7 +47,7 @@ private:
     DesktopShell m_shell;
     GnomeWindowSystem m_windows;
     GnomeHotKeys m_hotKeys;
-    UnavailableJournal m_journal;
+    GnomeJournal m_journal;
     bool m_offered = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 
 namespace quillet::platform::wayland {
@@ -18,6 +19,15 @@ constexpr int kBatch = 32;
 
 QDBusMessage sessionCall(const QString& path, const QString& method) {
     return QDBusMessage::createMethodCall(kService, path, kSessionInterface, method);
+}
+
+// A call mutter answers from the loop that handles the events, after those before it.
+// (The bus library answers a Ping from a thread of its own, before the events are handled.)
+QDBusMessage roundTrip(const QString& path) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << kSessionInterface << QStringLiteral("SessionId");
+    return message;
 }
 
 } // namespace
@@ -89,9 +99,18 @@ void GnomeRemoteDesktop::keycode(unsigned evdev, bool down) {
 
 void GnomeRemoteDesktop::sync() {
     m_unanswered = 0;
-    m_bus.call(QDBusMessage::createMethodCall(
-        kService, m_path, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    m_bus.call(roundTrip(m_path));
     throwIfBroken();
+}
+
+void GnomeRemoteDesktop::mark(QObject* context, std::function<void()> seen) {
+    m_unanswered = 0;
+    auto* answer = new QDBusPendingCallWatcher(m_bus.asyncCall(roundTrip(m_path)), context);
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, context,
+                     [answer, seen = std::move(seen)] {
+                         answer->deleteLater();
+                         seen();
+                     });
 }
 
 } // namespace quillet::platform::wayland

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace quillet::platform::wayland {
@@ -31,6 +32,11 @@ public:
     void keycode(unsigned evdev, bool down);
     // Waits until mutter has handled every event sent before.
     void sync();
+    // Returns at once; seen runs from the event loop, in context, once mutter has handled
+    // every event sent before (of this session or another of this program's sessions).
+    void mark(QObject* context, std::function<void()> seen);
+    // The first event mutter refused, or the end of the session; empty while all is well.
+    QString failure() const { return m_failure; }
 
 private slots:
     void accepted() {}

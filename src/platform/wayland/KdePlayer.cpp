@@ -56,21 +56,8 @@ bool KdePlayer::sendable(const journal::JournalEvent& event) const {
     return false;
 }
 
-void KdePlayer::deliver(const journal::JournalEvent& event) {
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-    case journal::InputKind::KeyUp:
-        m_keyboard.sendKeyCode(static_cast<unsigned>(event.code - kEvdevOffset),
-                               event.kind == journal::InputKind::KeyDown);
-        break;
-    case journal::InputKind::ButtonDown:
-    case journal::InputKind::ButtonUp:
-        deliverButton(event.code, event.kind == journal::InputKind::ButtonDown);
-        break;
-    case journal::InputKind::Motion:
-        deliverMotion(event.x, event.y);
-        break;
-    }
+void KdePlayer::deliverKey(int keycode, bool down) {
+    m_keyboard.sendKeyCode(static_cast<unsigned>(keycode - kEvdevOffset), down);
 }
 
 void KdePlayer::deliverButton(int xButton, bool down) {

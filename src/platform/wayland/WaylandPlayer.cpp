@@ -82,22 +82,6 @@ bool WaylandPlayer::sendable(const journal::JournalEvent& event) const {
     return false;
 }
 
-void WaylandPlayer::deliver(const journal::JournalEvent& event) {
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-    case journal::InputKind::KeyUp:
-        deliverKey(event.code, event.kind == journal::InputKind::KeyDown);
-        break;
-    case journal::InputKind::ButtonDown:
-    case journal::InputKind::ButtonUp:
-        deliverButton(event.code, event.kind == journal::InputKind::ButtonDown);
-        break;
-    case journal::InputKind::Motion:
-        deliverMotion(event.x, event.y);
-        break;
-    }
-}
-
 // sway runs the cancel binding for Esc from any keyboard: while the journal's own Esc
 // goes down and up the binding is let go, and taken back once the compositor has
 // handled the release.
