@@ -87,6 +87,8 @@ private slots:
     void cleanupTestCase();
     void clicksIntoTheOtherWindowAndTypesThere_data();
     void clicksIntoTheOtherWindowAndTypesThere();
+    void motionsLandOnTheirShareOfTheScreen_data();
+    void motionsLandOnTheirShareOfTheScreen();
     void screenIsSharedOnlyWhileJournalsPlay();
     void usersEscapeCancelsAndLetsGoOfHeldKeys();
     void journalsOwnEscapeIsPlayed();
@@ -199,6 +201,36 @@ void GnomeJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     QCOMPARE(testing::gnomeFocusedTitle(), target.title());
     QCOMPARE(other.received(), otherBefore);
     QVERIFY(!m_desktop->keyboard().anyKeyDown());
+}
+
+void GnomeJournalTest::motionsLandOnTheirShareOfTheScreen_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("recorded");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("origin") << QSize(1280, 1024) << QPoint(0, 0) << QPoint(0, 0);
+    QTest::newRow("last pixel") << QSize(1280, 1024) << QPoint(1279, 1023) << QPoint(1279, 1023);
+    QTest::newRow("off the recorded screen")
+        << QSize(1280, 1024) << QPoint(4000, 3000) << QPoint(1279, 1023);
+    QTest::newRow("recorded on a smaller screen")
+        << QSize(640, 512) << QPoint(160, 384) << QPoint(320, 768);
+    QTest::newRow("recorded on a larger screen")
+        << QSize(2560, 2048) << QPoint(1000, 2000) << QPoint(500, 1000);
+}
+
+void GnomeJournalTest::motionsLandOnTheirShareOfTheScreen() {
+    QFETCH(QSize, screen);
+    QFETCH(QPoint, recorded);
+    QFETCH(QPoint, expected);
+    journal::Journal journal;
+    journal.screenWidth = screen.width();
+    journal.screenHeight = screen.height();
+    journal.events = {{InputKind::Motion, 0, 0, 600, 600},
+                      {InputKind::Motion, 10, 0, recorded.x(), recorded.y()}};
+    platform::JournalControl& control = m_desktop->journal();
+    QSignalSpy finished(&control, &platform::JournalControl::finished);
+    play(write(journal), true);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(testing::gnomePointer(), expected);
 }
 
 // The shell shows the screen as shared while a screen cast runs: the one the mouse needs

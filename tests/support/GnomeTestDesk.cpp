@@ -60,6 +60,13 @@ bool gnomePlace(const QString& title, const QRect& rectangle) {
     return false;
 }
 
+QPoint gnomePointer() {
+    const QDBusReply<QList<int>> place = rigCall(QStringLiteral("Pointer"));
+    if (!place.isValid() || place.value().size() != 2)
+        return {-1, -1};
+    return {place.value()[0], place.value()[1]};
+}
+
 void gnomeSwitchInputSource(unsigned index) {
     rigCall(QStringLiteral("SwitchInputSource"), {QVariant::fromValue(index)});
 }

@@ -2,6 +2,7 @@
 
 #include "support/WestonTerminal.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,8 @@ void gnomeFocus(const QString& title);
 // over its centre (a terminal takes whole character cells; the shell may keep a window
 // off the top bar), false after 10 s.
 bool gnomePlace(const QString& title, const QRect& rectangle);
+// Where the shell has the pointer; (-1, -1) when the rig does not answer.
+QPoint gnomePointer();
 // Switches to the keyboard layout of that input source (scripts/with-gnome sets two), as
 // the user would in the top bar.
 void gnomeSwitchInputSource(unsigned index);

@@ -31,6 +31,9 @@ const RigInterface = `
       <arg type="i" direction="in" name="height"/>
       <arg type="b" direction="out" name="found"/>
     </method>
+    <method name="Pointer">
+      <arg type="ai" direction="out" name="place"/>
+    </method>
     <method name="Frame">
       <arg type="s" direction="in" name="title"/>
       <arg type="ai" direction="out" name="rectangle"/>
@@ -75,6 +78,12 @@ class Rig {
     Frame(title) {
         const rect = this._find(title)?.get_frame_rect();
         return rect ? [rect.x, rect.y, rect.width, rect.height] : [];
+    }
+
+    // Where the pointer is, in the layout's coordinates.
+    Pointer() {
+        const [x, y] = global.get_pointer();
+        return [x, y];
     }
 
     _find(title) {
