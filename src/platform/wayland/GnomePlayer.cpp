@@ -15,12 +15,7 @@ namespace {
 
 // The X key codes: evdev codes plus the offset, up to 255.
 constexpr int kEvdevOffset = static_cast<int>(wayland::WaylandKeymap::EvdevOffset);
-constexpr int kHighestKeycode = 255;
 constexpr int kEscape = 1 + kEvdevOffset;
-
-bool isPointerEvent(const journal::JournalEvent& event) {
-    return event.kind != journal::InputKind::KeyDown && event.kind != journal::InputKind::KeyUp;
-}
 
 } // namespace
 
@@ -37,7 +32,8 @@ GnomePlayer::~GnomePlayer() {
 }
 
 bool GnomePlayer::play(journal::Journal journal, bool hiSpeed, QString* error) {
-    if (!m_pointer && std::any_of(journal.events.begin(), journal.events.end(), isPointerEvent)) {
+    if (!m_pointer &&
+        std::any_of(journal.events.begin(), journal.events.end(), journal::isPointerEvent)) {
         m_pointer = wayland::GnomePointerSession::open(error);
         if (!m_pointer)
             return false;
@@ -56,18 +52,9 @@ void GnomePlayer::closePointer() {
 }
 
 bool GnomePlayer::sendable(const journal::JournalEvent& event) const {
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-    case journal::InputKind::KeyUp:
-        return event.code > kEvdevOffset && event.code <= kHighestKeycode;
-    case journal::InputKind::ButtonDown:
-    case journal::InputKind::ButtonUp:
-        return m_pointer &&
-               wayland::pointerActionOf(event.code).kind != wayland::PointerAction::Kind::None;
-    case journal::InputKind::Motion:
-        return m_pointer != nullptr;
-    }
-    return false;
+    if (!journal::isPointerEvent(event))
+        return wayland::WaylandKeymap::hasEvdevCode(event.code);
+    return wayland::playsPointerEvent(event, m_pointer != nullptr);
 }
 
 // The extension's Esc takes the key from every keyboard, ours too: while the journal's
@@ -78,31 +65,42 @@ void GnomePlayer::deliverKey(int keycode, bool down) {
         unwatchEscape();
         m_escapePaused = true;
     }
-    try {
+    sending([&] {
         m_keys.keycode(static_cast<unsigned>(keycode - kEvdevOffset), down);
         if (keycode == kEscape && !down && m_escapePaused) {
             m_escapePaused = false;
             m_keys.sync();
             watchEscape();
         }
-    } catch (const RuntimeError&) {
-        // Kept by the session: the next mark ends the playback with it.
-    }
+    });
 }
 
 void GnomePlayer::deliverButton(int xButton, bool down) {
     const wayland::PointerAction action = wayland::pointerActionOf(xButton);
-    if (action.kind == wayland::PointerAction::Kind::Button)
-        m_pointer->button(action.button, down);
-    else if (down) // a wheel step is a press; the release that follows it does nothing
-        m_pointer->scroll(action.axis, action.steps);
+    sending([&] {
+        if (action.kind == wayland::PointerAction::Kind::Button)
+            m_pointer->button(action.button, down);
+        else if (down) // a wheel step is a press; the release that follows it does nothing
+            m_pointer->scroll(action.axis, action.steps);
+    });
 }
 
 void GnomePlayer::deliverMotion(int x, int y) {
     const wayland::AbsolutePlace place =
         wayland::absolutePlace(x, y, m_screenWidth, m_screenHeight);
-    m_pointer->moveTo({m_layout.x() + double(place.x) * m_layout.width() / place.xExtent,
-                       m_layout.y() + double(place.y) * m_layout.height() / place.yExtent});
+    sending([&] {
+        m_pointer->moveTo({m_layout.x() + double(place.x) * m_layout.width() / place.xExtent,
+                           m_layout.y() + double(place.y) * m_layout.height() / place.yExtent});
+    });
+}
+
+// A session mutter stopped taking events from keeps why; the next mark ends the playback
+// with it, from the event loop.
+void GnomePlayer::sending(const std::function<void()>& send) {
+    try {
+        send();
+    } catch (const RuntimeError&) {
+    }
 }
 
 void GnomePlayer::sendMark() {

@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,7 @@ protected:
     void stopped() override;
 
 private:
+    void sending(const std::function<void()>& send);
     void markAnswered();
     void watchEscape();
     void unwatchEscape();

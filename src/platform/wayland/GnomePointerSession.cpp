@@ -13,8 +13,6 @@ namespace quillet::platform::wayland {
 
 namespace {
 
-const QString kRemoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
-const QString kRemoteSession = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
 const QString kScreenCast = QStringLiteral("org.gnome.Mutter.ScreenCast");
 const QString kCastSession = QStringLiteral("org.gnome.Mutter.ScreenCast.Session");
 const QString kCastStream = QStringLiteral("org.gnome.Mutter.ScreenCast.Stream");
@@ -120,28 +118,20 @@ StreamPlace streamPlaceOf(const std::vector<QRect>& monitors, QPointF global) {
 }
 
 std::unique_ptr<GnomePointerSession> GnomePointerSession::open(QString* error) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusReply<QDBusObjectPath> session = bus.call(QDBusMessage::createMethodCall(
-        kRemoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"), kRemoteDesktop,
-        QStringLiteral("CreateSession")));
-    if (!session.isValid()) {
-        *error = QStringLiteral("GNOME refuses a remote-desktop session for the mouse: %1")
-                     .arg(session.error().message());
+    auto session = GnomeRemoteDesktop::create(QStringLiteral("the mouse"), error);
+    if (!session)
         return nullptr;
-    }
-    std::unique_ptr<GnomePointerSession> pointer(
-        new GnomePointerSession(bus, session.value().path()));
+    std::unique_ptr<GnomePointerSession> pointer(new GnomePointerSession(std::move(session)));
     if (!pointer->record(error))
         return nullptr;
-    const QDBusMessage started =
-        call(bus, kRemoteDesktop, pointer->m_path, kRemoteSession, QStringLiteral("Start"));
-    if (started.type() == QDBusMessage::ErrorMessage) {
-        pointer->m_failure = started.errorMessage();
+    QString why;
+    if (!pointer->m_session->start(&why)) {
         *error = QStringLiteral("GNOME moves the mouse only for a screen cast, which needs "
                                 "PipeWire running; mutter says: %1")
-                     .arg(started.errorMessage());
+                     .arg(why);
         return nullptr;
     }
+    const QDBusConnection bus = QDBusConnection::sessionBus();
     for (Stream& stream : pointer->m_streams)
         stream.monitor = monitorOf(qdbus_cast<QVariantMap>(
             propertyOf(bus, kScreenCast, stream.path, kCastStream, QStringLiteral("Parameters"))));
@@ -152,36 +142,26 @@ std::unique_ptr<GnomePointerSession> GnomePointerSession::open(QString* error) {
     return pointer;
 }
 
-GnomePointerSession::GnomePointerSession(QDBusConnection bus, QString path)
-    : m_bus(std::move(bus)), m_path(std::move(path)) {
-    m_bus.connect(kRemoteDesktop, m_path, kRemoteSession, QStringLiteral("Closed"), this,
-                  SLOT(closed()));
-}
-
-GnomePointerSession::~GnomePointerSession() {
-    if (m_failure.isEmpty())
-        call(m_bus, kRemoteDesktop, m_path, kRemoteSession, QStringLiteral("Stop"));
-}
+GnomePointerSession::GnomePointerSession(std::unique_ptr<GnomeRemoteDesktop> session)
+    : m_session(std::move(session)) {}
 
 // A screen-cast session linked to this one, with a stream of each monitor; it starts
 // with this session.
 bool GnomePointerSession::record(QString* error) {
-    const QString id =
-        propertyOf(m_bus, kRemoteDesktop, m_path, kRemoteSession, QStringLiteral("SessionId"))
-            .toString();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusReply<QDBusObjectPath> cast =
-        call(m_bus, kScreenCast, QStringLiteral("/org/gnome/Mutter/ScreenCast"), kScreenCast,
+        call(bus, kScreenCast, QStringLiteral("/org/gnome/Mutter/ScreenCast"), kScreenCast,
              QStringLiteral("CreateSession"),
-             {QVariantMap{{QStringLiteral("remote-desktop-session-id"), id}}});
+             {QVariantMap{{QStringLiteral("remote-desktop-session-id"), m_session->sessionId()}}});
     if (!cast.isValid()) {
         *error = QStringLiteral("GNOME refuses the screen cast that moving the mouse needs: %1")
                      .arg(cast.error().message());
         return false;
     }
-    const QStringList connectors = logicalMonitorConnectors(m_bus, error);
+    const QStringList connectors = logicalMonitorConnectors(bus, error);
     for (const QString& connector : connectors) {
         const QDBusReply<QDBusObjectPath> stream =
-            call(m_bus, kScreenCast, cast.value().path(), kCastSession,
+            call(bus, kScreenCast, cast.value().path(), kCastSession,
                  QStringLiteral("RecordMonitor"), {connector, QVariantMap()});
         if (!stream.isValid()) {
             *error = QStringLiteral("GNOME refuses to cast the monitor %1, which moving the "
@@ -206,33 +186,16 @@ void GnomePointerSession::moveTo(QPointF global) {
     for (const Stream& stream : m_streams)
         monitors.push_back(stream.monitor);
     const StreamPlace target = streamPlaceOf(monitors, global);
-    notify(QStringLiteral("NotifyPointerMotionAbsolute"),
-           {m_streams[target.monitor].path, target.place.x(), target.place.y()});
+    m_session->notify(QStringLiteral("NotifyPointerMotionAbsolute"),
+                      {m_streams[target.monitor].path, target.place.x(), target.place.y()});
 }
 
 void GnomePointerSession::button(std::uint32_t evdev, bool down) {
-    notify(QStringLiteral("NotifyPointerButton"), {static_cast<int>(evdev), down});
+    m_session->notify(QStringLiteral("NotifyPointerButton"), {static_cast<int>(evdev), down});
 }
 
 void GnomePointerSession::scroll(std::uint32_t axis, int steps) {
-    notify(QStringLiteral("NotifyPointerAxisDiscrete"), {axis, steps});
-}
-
-void GnomePointerSession::notify(const QString& method, const QList<QVariant>& arguments) {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(kRemoteDesktop, m_path, kRemoteSession, method);
-    message.setArguments(arguments);
-    m_bus.callWithCallback(message, this, SLOT(accepted()), SLOT(refused(QDBusError)));
-}
-
-void GnomePointerSession::refused(const QDBusError& error) {
-    if (m_failure.isEmpty())
-        m_failure = error.message();
-}
-
-void GnomePointerSession::closed() {
-    if (m_failure.isEmpty())
-        m_failure = QStringLiteral("GNOME ended the session");
+    m_session->notify(QStringLiteral("NotifyPointerAxisDiscrete"), {axis, steps});
 }
 
 } // namespace quillet::platform::wayland

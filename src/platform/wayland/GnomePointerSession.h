@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusError>
-#include <QObject>
+#include "platform/wayland/GnomeRemoteDesktop.h"
+
 #include <QPointF>
 #include <QRect>
 #include <QString>
@@ -32,17 +31,13 @@ StreamPlace streamPlaceOf(const std::vector<QRect>& monitors, QPointF global);
 // every monitor: a place goes to the stream of the monitor it is on. The streams' frames
 // are never read.
 //
-// Events go out without waiting for mutter; the first it refuses, or the end of the
-// session, is kept in failure().
-class GnomePointerSession : public QObject {
-    Q_OBJECT
+// Events go out as GnomeRemoteDesktop sends them: the first mutter refuses, or the end of
+// the session, is kept in failure(), and each one after it throws a RuntimeError.
+class GnomePointerSession {
 public:
     // A started session; nullptr, with error telling why (the reason only), when GNOME
     // refuses one.
     static std::unique_ptr<GnomePointerSession> open(QString* error);
-    ~GnomePointerSession() override;
-    GnomePointerSession(const GnomePointerSession&) = delete;
-    GnomePointerSession& operator=(const GnomePointerSession&) = delete;
 
     // The rectangle around every monitor, in the desktop's logical coordinates.
     QRect layout() const;
@@ -51,12 +46,7 @@ public:
     void button(std::uint32_t evdev, bool down);
     // Steps of the wheel along a wl_pointer axis (0 vertical, 1 horizontal).
     void scroll(std::uint32_t axis, int steps);
-    QString failure() const { return m_failure; }
-
-private slots:
-    void accepted() {}
-    void refused(const QDBusError& error);
-    void closed();
+    QString failure() const { return m_session->failure(); }
 
 private:
     struct Stream {
@@ -64,14 +54,11 @@ private:
         QRect monitor;
     };
 
-    GnomePointerSession(QDBusConnection bus, QString path);
+    explicit GnomePointerSession(std::unique_ptr<GnomeRemoteDesktop> session);
     bool record(QString* error);
-    void notify(const QString& method, const QList<QVariant>& arguments);
 
-    QDBusConnection m_bus;
-    QString m_path;
+    std::unique_ptr<GnomeRemoteDesktop> m_session;
     std::vector<Stream> m_streams;
-    QString m_failure;
 };
 
 } // namespace quillet::platform::wayland
