@@ -1,3 +1,4 @@
+#include "ClickAndTypeJournal.h"
 #include "journal/JournalFormat.h"
 #include "platform/wayland/GnomeDesktop.h"
 #include "platform/wayland/GnomeRemoteDesktop.h"
@@ -175,19 +176,7 @@ void GnomeJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     const QByteArray targetBefore = target.received();
     const QByteArray otherBefore = other.received();
 
-    journal::Journal journal;
-    journal.screenWidth = screen.width();
-    journal.screenHeight = screen.height();
-    journal.events = {{InputKind::Motion, 20, 0, click.x(), click.y()},
-                      {InputKind::ButtonDown, 20, 1, 0, 0},
-                      {InputKind::ButtonUp, 20, 1, 0, 0},
-                      {InputKind::KeyDown, 30, kShift, 0, 0}};
-    for (const JournalEvent& event : typing({kH}, 12))
-        journal.events.push_back(event);
-    journal.events.push_back({InputKind::KeyUp, 10, kShift, 0, 0});
-    for (const JournalEvent& event : typing({kI, kSpace, k4, k2}, 12))
-        journal.events.push_back(event);
-
+    const journal::Journal journal = testing::clickAndTypeJournal(screen, click, hiSpeed);
     platform::JournalControl& control = m_desktop->journal();
     QSignalSpy finished(&control, &platform::JournalControl::finished);
     QSignalSpy failed(&control, &platform::JournalControl::failed);
@@ -196,8 +185,8 @@ void GnomeJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     QCOMPARE(failed.count(), 0);
     QCOMPARE(finished[0][0].toBool(), false);
 
-    QTRY_COMPARE_WITH_TIMEOUT(target.received().mid(targetBefore.size()), QByteArray("Hi 42"),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.received().mid(targetBefore.size()),
+                              testing::kClickAndTypeTyped, 10000);
     QCOMPARE(testing::gnomeFocusedTitle(), target.title());
     QCOMPARE(other.received(), otherBefore);
     QVERIFY(!m_desktop->keyboard().anyKeyDown());
