@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalEvent.h"
+#include "journal/QueuedJournal.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quillet::platform {
@@ -39,5 +41,36 @@ using TimingTerminal =
 // caller's player adds to it).
 void playAndPrint(quillet::platform::JournalControl& control, std::vector<qint64>& sent,
                   const TimingTerminal& open);
+
+// A back end's player that notes when it sends each key press.
+template <class Player> class TimedPlayer : public Player {
+public:
+    using Player::Player;
+    std::vector<qint64> sent;
+
+protected:
+    void deliverKey(int keycode, bool down) override {
+        if (down)
+            sent.push_back(monotonicNs());
+        Player::deliverKey(keycode, down);
+    }
+};
+
+// A journal control that plays with a TimedPlayer made of the arguments.
+template <class Player> class TimedJournal : public quillet::journal::QueuedJournal {
+public:
+    template <class... Arguments>
+    explicit TimedJournal(Arguments&&... arguments)
+        : m_player(std::forward<Arguments>(arguments)...) {}
+    void startRecording() override {}
+    void stopRecording() override {}
+    std::vector<qint64>& sent() { return m_player.sent; }
+
+protected:
+    quillet::journal::JournalPlayer* player(QString*) override { return &m_player; }
+
+private:
+    TimedPlayer<Player> m_player;
+};
 
 } // namespace bench
