@@ -43,18 +43,22 @@ std::vector<JournalEvent> typing(const std::vector<int>& codes, std::uint32_t ga
     return events;
 }
 
-// The screen-cast sessions mutter has now, by their object names.
-QStringList screenCasts() {
+// The sessions a service of mutter has now, by their object names.
+QStringList sessionsOf(const QString& service) {
+    const QString path = u'/' + QString(service).replace(u'.', u'/') + QStringLiteral("/Session");
     const QDBusReply<QString> xml =
         QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Mutter.ScreenCast"),
-            QStringLiteral("/org/gnome/Mutter/ScreenCast/Session"),
-            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+            service, path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+            QStringLiteral("Introspect")));
     QStringList names;
     static const QRegularExpression node(QStringLiteral("<node name=\"([^\"]+)\""));
     for (const auto& match : node.globalMatch(xml.isValid() ? xml.value() : QString()))
         names << match.captured(1);
     return names;
+}
+
+QStringList screenCasts() {
+    return sessionsOf(QStringLiteral("org.gnome.Mutter.ScreenCast"));
 }
 
 // mutter finds PipeWire by its socket in the session's runtime folder; while this lives the
@@ -94,6 +98,7 @@ private slots:
     void usersEscapeCancelsAndLetsGoOfHeldKeys();
     void journalsOwnEscapeIsPlayed();
     void withoutPipeWireOnlyTheMouseFails();
+    void endedSessionFailsThePlaybackAndTheNextOneOpensAnother();
 
 private:
     QString write(const journal::Journal& journal);
@@ -348,6 +353,48 @@ void GnomeJournalTest::withoutPipeWireOnlyTheMouseFails() {
     QCOMPARE(finished[1][0].toBool(), false);
     QTRY_COMPARE_WITH_TIMEOUT(witness.received().mid(before.size()), QByteArray("bc"), 5000);
     QCOMPARE(testing::gnomeFocusedTitle(), witness.title());
+}
+
+// GNOME may end the pointer's session in the middle of a playback: the playback fails
+// with a message saying so, and the next journal that uses the mouse gets a new session.
+void GnomeJournalTest::endedSessionFailsThePlaybackAndTheNextOneOpensAnother() {
+    QTRY_VERIFY_WITH_TIMEOUT(screenCasts().isEmpty(), 10000);
+    const QString remoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
+    const QStringList before = sessionsOf(remoteDesktop);
+    journal::Journal journal;
+    journal.screenWidth = 1280;
+    journal.screenHeight = 1024;
+    for (int i = 0; i < 100; ++i)
+        journal.events.push_back({InputKind::Motion, 100, 0, 300 + i, 500});
+    const QString path = write(journal);
+
+    platform::JournalControl& control = m_desktop->journal();
+    QSignalSpy finished(&control, &platform::JournalControl::finished);
+    QSignalSpy failed(&control, &platform::JournalControl::failed);
+    play(path, false);
+    QTRY_COMPARE_WITH_TIMEOUT(screenCasts().size(), 1, 10000);
+    QStringList added = sessionsOf(remoteDesktop);
+    for (const QString& name : before)
+        added.removeAll(name);
+    QCOMPARE(added.size(), 1);
+    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        remoteDesktop, QStringLiteral("/org/gnome/Mutter/RemoteDesktop/Session/") + added[0],
+        remoteDesktop + QStringLiteral(".Session"), QStringLiteral("Stop")));
+
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished[0][0].toBool(), false);
+    QCOMPARE(failed.count(), 1);
+    const QString message = failed[0][0].toString();
+    QVERIFY2(message.startsWith(QStringLiteral("The journal file \"%1\" stopped playing: GNOME "
+                                               "stopped taking the input: ")
+                                    .arg(QDir::toNativeSeparators(path))),
+             qPrintable(message));
+
+    journal.events.resize(2);
+    play(write(journal), true);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(testing::gnomePointer(), QPoint(301, 500));
 }
 
 QTEST_GUILESS_MAIN(GnomeJournalTest)

@@ -24,6 +24,7 @@ GnomePlayer::GnomePlayer(wayland::GnomeRemoteDesktop& keys, wayland::GnomeShellE
     : JournalPlayer(parent), m_keys(keys), m_extension(extension) {
     connect(&m_extension, &wayland::GnomeShellExtension::acceleratorActivated, this,
             &GnomePlayer::escapePressed);
+    connect(&m_keys, &wayland::GnomeRemoteDesktop::failed, this, &GnomePlayer::broken);
 }
 
 GnomePlayer::~GnomePlayer() {
@@ -32,11 +33,16 @@ GnomePlayer::~GnomePlayer() {
 }
 
 bool GnomePlayer::play(journal::Journal journal, bool hiSpeed, QString* error) {
+    // A session GNOME has ended (when PipeWire went away, say) is not used again.
+    if (m_pointer && !m_pointer->failure().isEmpty())
+        m_pointer.reset();
     if (!m_pointer &&
         std::any_of(journal.events.begin(), journal.events.end(), journal::isPointerEvent)) {
         m_pointer = wayland::GnomePointerSession::open(error);
         if (!m_pointer)
             return false;
+        connect(&m_pointer->session(), &wayland::GnomeRemoteDesktop::failed, this,
+                &GnomePlayer::broken);
         m_layout = m_pointer->layout();
     }
     m_screenWidth = journal.screenWidth;
@@ -107,14 +113,19 @@ void GnomePlayer::sendMark() {
     m_keys.mark(this, [this] { markAnswered(); });
 }
 
+// An event refused before the mark ends the playback; the mark counts either way.
 void GnomePlayer::markAnswered() {
     QString failure = m_keys.failure();
     if (failure.isEmpty() && m_pointer)
         failure = m_pointer->failure();
-    if (failure.isEmpty() || !playing())
-        markSeen();
-    else
-        fail(QStringLiteral("GNOME stopped taking the input: %1").arg(failure));
+    if (!failure.isEmpty())
+        broken(failure);
+    markSeen();
+}
+
+void GnomePlayer::broken(const QString& why) {
+    if (playing())
+        fail(QStringLiteral("GNOME stopped taking the input: %1").arg(why));
 }
 
 // Esc alone and with each combination of Shift, Ctrl and Alt; the shell keeps some for

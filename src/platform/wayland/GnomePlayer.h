@@ -57,6 +57,7 @@ protected:
 private:
     void sending(const std::function<void()>& send);
     void markAnswered();
+    void broken(const QString& why);
     void watchEscape();
     void unwatchEscape();
     void escapePressed(std::uint32_t action);

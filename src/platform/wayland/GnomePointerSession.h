@@ -47,6 +47,8 @@ public:
     // Steps of the wheel along a wl_pointer axis (0 vertical, 1 horizontal).
     void scroll(std::uint32_t axis, int steps);
     QString failure() const { return m_session->failure(); }
+    // Reports the failure when it comes (GnomeRemoteDesktop::failed()).
+    GnomeRemoteDesktop& session() { return *m_session; }
 
 private:
     struct Stream {

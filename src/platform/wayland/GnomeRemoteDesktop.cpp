@@ -93,13 +93,18 @@ GnomeRemoteDesktop::~GnomeRemoteDesktop() {
 }
 
 void GnomeRemoteDesktop::refused(const QDBusError& error) {
-    if (m_failure.isEmpty())
-        m_failure = error.message();
+    broke(error.message());
 }
 
 void GnomeRemoteDesktop::closed() {
-    if (m_failure.isEmpty())
-        m_failure = QStringLiteral("GNOME ended the session");
+    broke(QStringLiteral("GNOME ended the session"));
+}
+
+void GnomeRemoteDesktop::broke(const QString& why) {
+    if (!m_failure.isEmpty())
+        return;
+    m_failure = why;
+    emit failed(why);
 }
 
 void GnomeRemoteDesktop::throwIfBroken() {

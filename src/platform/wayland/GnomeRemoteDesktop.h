@@ -49,6 +49,11 @@ public:
     // The first event mutter refused, or the end of the session; empty while all is well.
     QString failure() const { return m_failure; }
 
+signals:
+    // mutter refused an event or ended the session (see failure()); once, from the event
+    // loop.
+    void failed(const QString& why);
+
 private slots:
     void accepted() {}
     void refused(const QDBusError& error);
@@ -56,6 +61,7 @@ private slots:
 
 private:
     GnomeRemoteDesktop(QDBusConnection bus, QString path);
+    void broke(const QString& why);
     void throwIfBroken();
 
     QDBusConnection m_bus;
