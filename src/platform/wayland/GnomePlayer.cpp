@@ -100,8 +100,8 @@ void GnomePlayer::deliverMotion(int x, int y) {
     });
 }
 
-// A session mutter stopped taking events from keeps why; the next mark ends the playback
-// with it, from the event loop.
+// A session mutter stopped taking events from has said so (broken(), from the event loop)
+// and drops the rest.
 void GnomePlayer::sending(const std::function<void()>& send) {
     try {
         send();
