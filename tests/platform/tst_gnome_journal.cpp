@@ -224,7 +224,8 @@ void GnomeJournalTest::motionsLandOnTheirShareOfTheScreen() {
     QSignalSpy finished(&control, &platform::JournalControl::finished);
     play(write(journal), true);
     QVERIFY(finished.wait(10000));
-    QCOMPARE(testing::gnomePointer(), expected);
+    // The shell may learn of the last motion a moment after the playback has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(testing::gnomePointer(), expected, 5000);
 }
 
 // The shell shows the screen as shared while a screen cast runs: the one the mouse needs
@@ -394,7 +395,7 @@ void GnomeJournalTest::endedSessionFailsThePlaybackAndTheNextOneOpensAnother() {
     play(write(journal), true);
     QVERIFY(finished.wait(10000));
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(testing::gnomePointer(), QPoint(301, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(testing::gnomePointer(), QPoint(301, 500), 5000);
 }
 
 QTEST_GUILESS_MAIN(GnomeJournalTest)
