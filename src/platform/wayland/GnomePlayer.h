@@ -25,7 +25,7 @@ class GnomeShellExtension;
 // and kept until the queue of playbacks is empty (closePointer()), so that GNOME shows
 // the screen as shared only while the mouse is played. A position is played as the same
 // share of the monitors' layout as it had of the recorded screen. A round trip to mutter
-// after the events tells when it has handled them. While Quillet's shell extension runs,
+// after the events tells when it has taken them in, in order. While Quillet's shell extension runs,
 // the user's Esc cancels: the extension takes the key while a playback runs, also with
 // the modifiers the journal may hold (mutter applies them to every keyboard's keys).
 class GnomePlayer : public journal::JournalPlayer {
