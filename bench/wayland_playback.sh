@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays 200 key presses at their recorded timing into foot and prints how far the gaps
 # the terminal received were from the recorded ones, then the same at high speed (see
-# bench/wayland/bench_wayland_playback.cpp).
+# bench/PlaybackFigures.h).
 # Usage: bench/wayland_playback.sh   (builds the bench and starts its own sway)
 set -euo pipefail
 cd "$(dirname "$0")/.."

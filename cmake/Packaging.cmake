@@ -27,4 +27,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # xdg-open opens documents, web pages and the help pages; on a Wayland desktop the
 # program's windows need Qt's Wayland platform.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils, qt6-wayland")
+# On GNOME, playing back recorded mouse activity goes through a screen cast over PipeWire.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pipewire")
 include(CPack)

@@ -19,6 +19,10 @@ struct JournalEvent {
     bool operator==(const JournalEvent&) const = default;
 };
 
+inline bool isPointerEvent(const JournalEvent& event) {
+    return event.kind != InputKind::KeyDown && event.kind != InputKind::KeyUp;
+}
+
 struct Journal {
     int screenWidth = 0;
     int screenHeight = 0;

@@ -103,6 +103,22 @@ void JournalPlayer::send(const JournalEvent& event) {
     deliver(event);
 }
 
+void JournalPlayer::deliver(const JournalEvent& event) {
+    switch (event.kind) {
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+        deliverKey(event.code, event.kind == InputKind::KeyDown);
+        break;
+    case InputKind::ButtonDown:
+    case InputKind::ButtonUp:
+        deliverButton(event.code, event.kind == InputKind::ButtonDown);
+        break;
+    case InputKind::Motion:
+        deliverMotion(event.x, event.y);
+        break;
+    }
+}
+
 void JournalPlayer::releaseHeld() {
     for (const JournalEvent& release : m_held.takeReleases())
         send(release);
@@ -129,6 +145,11 @@ void JournalPlayer::markSeen() {
         m_timer.start(ButtonSettleMs);
     else if (m_state == State::Playing && m_hiSpeed)
         playBatch();
+}
+
+void JournalPlayer::fail(const QString& reason) {
+    emit broke(reason);
+    finish(false);
 }
 
 void JournalPlayer::finish(bool userCancel) {

@@ -29,6 +29,8 @@ public:
 signals:
     // Once per successful play(), when the display has handled the last event.
     void ended(bool userCancel);
+    // The display stopped taking the events (reason only); ended() follows.
+    void broke(const QString& reason);
 
 protected:
     // Takes the journal; the playback begins with begin(), or after readyWithinMs when
@@ -39,6 +41,8 @@ protected:
     void markSeen();
     // Ends the playback now, letting go of what it holds; ended() follows.
     void finish(bool userCancel);
+    // The display stopped taking the events: ends the playback as finish() does.
+    void fail(const QString& reason);
     // For the destructors of back ends, whose events cannot be sent from this one's.
     void releaseIfPlaying();
     CancelKeyWatch& cancelKeys() { return m_cancelKeys; }
@@ -46,7 +50,11 @@ protected:
     // Whether the display has the key or button; events it lacks are left out rather
     // than sent into an error.
     virtual bool sendable(const JournalEvent& event) const = 0;
-    virtual void deliver(const JournalEvent& event) = 0;
+    // Sends one event: a key by its X key code, an X pointer button, a motion to a place
+    // on the recorded screen.
+    virtual void deliverKey(int keycode, bool down) = 0;
+    virtual void deliverButton(int button, bool down) = 0;
+    virtual void deliverMotion(int x, int y) = 0;
     // Writes the events delivered so far to the display.
     virtual void flushDelivered() = 0;
     // Asks the display to report through markSeen() once it has handled everything sent
@@ -61,6 +69,7 @@ private:
     void playDue();
     void playBatch();
     void send(const JournalEvent& event);
+    void deliver(const JournalEvent& event);
     void releaseHeld();
     void requestMark();
 

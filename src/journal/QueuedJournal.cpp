@@ -27,8 +27,12 @@ void QueuedJournal::startNextLater() {
 // Runs from the event loop, so that finished() never comes from inside playBack().
 void QueuedJournal::startNext() {
     m_startQueued = false;
-    if ((m_player && m_player->playing()) || m_waiting.empty())
+    if (m_player && m_player->playing())
         return;
+    if (m_waiting.empty()) {
+        queueEmptied();
+        return;
+    }
     Request request = std::move(m_waiting.front());
     m_waiting.pop_front();
     QString error = request.read.error;
@@ -37,6 +41,9 @@ void QueuedJournal::startNext() {
             m_player = found;
             connect(m_player, &JournalPlayer::ended, this, &QueuedJournal::playbackEnded,
                     Qt::UniqueConnection);
+            connect(m_player, &JournalPlayer::broke, this, &QueuedJournal::playbackBroke,
+                    Qt::UniqueConnection);
+            m_playing = request.path;
             if (m_player->play(std::move(*request.read.journal), request.hiSpeed, &error))
                 return;
         }
@@ -46,6 +53,11 @@ void QueuedJournal::startNext() {
     emit failed(error);
     emit finished(false);
     startNextLater();
+}
+
+void QueuedJournal::playbackBroke(const QString& reason) {
+    emit failed(QStringLiteral("The journal file \"%1\" stopped playing: %2.")
+                    .arg(QDir::toNativeSeparators(m_playing), reason));
 }
 
 void QueuedJournal::playbackEnded(bool userCancel) {

@@ -28,6 +28,8 @@ protected:
     // The back end's player, made when first asked for; nullptr with error set (the
     // reason only) when the display cannot be reached.
     virtual JournalPlayer* player(QString* error) = 0;
+    // Nothing is playing and nothing waits (a back end may let go of what playing needs).
+    virtual void queueEmptied() {}
 
 private:
     struct Request {
@@ -39,10 +41,12 @@ private:
     void startNextLater();
     void startNext();
     void playbackEnded(bool userCancel);
+    void playbackBroke(const QString& reason);
 
     std::deque<Request> m_waiting;
     bool m_startQueued = false;
     JournalPlayer* m_player = nullptr; // the last one player() gave
+    QString m_playing;                 // the file of the running playback
 };
 
 } // namespace quillet::journal

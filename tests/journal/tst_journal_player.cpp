@@ -16,6 +16,8 @@ namespace {
 // A display that notes what it is sent and, unless told to hold them, answers each mark
 // from the event loop. Key 99 is a key it lacks.
 class FakePlayer : public journal::JournalPlayer {
+    using Kind = journal::InputKind;
+
 public:
     std::vector<journal::JournalEvent> delivered;
     bool holdMarks = false;
@@ -34,7 +36,13 @@ public:
 
 protected:
     bool sendable(const journal::JournalEvent& event) const override { return event.code != 99; }
-    void deliver(const journal::JournalEvent& event) override { delivered.push_back(event); }
+    void deliverKey(int keycode, bool down) override {
+        delivered.push_back({down ? Kind::KeyDown : Kind::KeyUp, 0, keycode});
+    }
+    void deliverButton(int button, bool down) override {
+        delivered.push_back({down ? Kind::ButtonDown : Kind::ButtonUp, 0, button});
+    }
+    void deliverMotion(int x, int y) override { delivered.push_back({Kind::Motion, 0, 0, x, y}); }
     void flushDelivered() override {}
     void sendMark() override {
         if (holdMarks)

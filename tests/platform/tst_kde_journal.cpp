@@ -1,7 +1,7 @@
+#include "ClickAndTypeJournal.h"
 #include "journal/JournalFormat.h"
 #include "platform/wayland/KdeDesktop.h"
 #include "support/WestonTerminal.h"
-#include "support/XKeyCodes.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,12 +17,8 @@
 #include <memory>
 
 using namespace quillet;
-using journal::InputKind;
-using journal::JournalEvent;
 
 namespace {
-
-using namespace testing::xkeys;
 
 // KWin's output is 1280x1024 (scripts/with-kwin); the witnesses take its halves.
 const QString kLeft = QStringLiteral("Journal Left");
@@ -122,21 +118,7 @@ void KdeJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     const QByteArray targetBefore = target.received();
     const QByteArray otherBefore = other.received();
 
-    journal::Journal journal;
-    journal.screenWidth = screen.width();
-    journal.screenHeight = screen.height();
-    journal.events = {{InputKind::Motion, 20, 0, click.x(), click.y()},
-                      {InputKind::ButtonDown, 20, 1, 0, 0},
-                      {InputKind::ButtonUp, 20, 1, 0, 0},
-                      {InputKind::KeyDown, hiSpeed ? 600'000u : 30u, kShift, 0, 0}};
-    auto press = [&journal](int code) {
-        journal.events.push_back({InputKind::KeyDown, 12, code, 0, 0});
-        journal.events.push_back({InputKind::KeyUp, 6, code, 0, 0});
-    };
-    press(kH);
-    journal.events.push_back({InputKind::KeyUp, 10, kShift, 0, 0});
-    for (const int code : {kI, kSpace, k4, k2})
-        press(code);
+    const journal::Journal journal = testing::clickAndTypeJournal(screen, click, hiSpeed);
     const QString path = m_dir.filePath(QStringLiteral("click-%1.dat").arg(++m_files));
     QString error;
     QVERIFY2(journal::writeJournalFile(path, journal, &error), qPrintable(error));
@@ -151,8 +133,8 @@ void KdeJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     QCOMPARE(failed.count(), 0);
     QCOMPARE(finished[0][0].toBool(), false);
 
-    QTRY_COMPARE_WITH_TIMEOUT(target.received().mid(targetBefore.size()), QByteArray("Hi 42"),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(target.received().mid(targetBefore.size()),
+                              testing::kClickAndTypeTyped, 10000);
     QCOMPARE(m_desktop->windows().foregroundWindow(),
              m_desktop->windows().findWindowByTitle(intoLeft ? kLeft : kRight));
     QCOMPARE(other.received(), otherBefore);

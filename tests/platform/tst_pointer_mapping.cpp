@@ -1,3 +1,4 @@
+#include "platform/wayland/GnomePointerSession.h"
 #include "platform/wayland/PointerMapping.h"
 
 #include <QTest>
@@ -7,6 +8,7 @@ using Kind = PointerAction::Kind;
 
 Q_DECLARE_METATYPE(AbsolutePlace)
 Q_DECLARE_METATYPE(PointerAction)
+Q_DECLARE_METATYPE(StreamPlace)
 
 // How recorded pointer input becomes the requests of a virtual pointer.
 class PointerMappingTest : public QObject {
@@ -70,6 +72,25 @@ private slots:
         QCOMPARE(action.button, expected.button);
         QCOMPARE(action.axis, expected.axis);
         QCOMPARE(action.steps, expected.steps);
+    }
+
+    // mutter takes an absolute motion as a place on one monitor's stream.
+    void placesGoToTheStreamOfTheirMonitor_data() {
+        QTest::addColumn<QPointF>("global");
+        QTest::addColumn<StreamPlace>("expected");
+        QTest::newRow("first monitor") << QPointF(10, 20) << StreamPlace{0, {10, 20}};
+        QTest::newRow("second monitor, right of the first")
+            << QPointF(1300.5, 700) << StreamPlace{1, {20.5, 100}};
+        // Below the first monitor, which is shorter: the second monitor is nearer.
+        QTest::newRow("gap of the layout") << QPointF(1270, 900) << StreamPlace{1, {0, 300}};
+        QTest::newRow("beyond the layout") << QPointF(5000, -40) << StreamPlace{1, {799, 0}};
+    }
+    void placesGoToTheStreamOfTheirMonitor() {
+        QFETCH(QPointF, global);
+        QFETCH(StreamPlace, expected);
+        // An L: 1280x800 at the origin, 800x1200 to its right, a little lower.
+        const std::vector<QRect> monitors{{0, 0, 1280, 800}, {1280, 600, 800, 1200}};
+        QCOMPARE(streamPlaceOf(monitors, global), expected);
     }
 };
 

@@ -44,6 +44,31 @@ void gnomeFocus(const QString& title) {
     } while (gnomeFocusedTitle() != title && !deadline.hasExpired());
 }
 
+bool gnomePlace(const QString& title, const QRect& rectangle) {
+    rigCall(QStringLiteral("Place"),
+            {title, rectangle.x(), rectangle.y(), rectangle.width(), rectangle.height()});
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const QDBusReply<QList<int>> frame = rigCall(QStringLiteral("Frame"), {title});
+        if (frame.isValid() && frame.value().size() == 4) {
+            const QList<int> f = frame.value();
+            const QRect placed(f[0], f[1], f[2], f[3]);
+            if (placed.x() == rectangle.x() && placed.right() <= rectangle.right() &&
+                placed.contains(rectangle.center()))
+                return true;
+        }
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+QPoint gnomePointer() {
+    const QDBusReply<QList<int>> place = rigCall(QStringLiteral("Pointer"));
+    if (!place.isValid() || place.value().size() != 2)
+        return {-1, -1};
+    return {place.value()[0], place.value()[1]};
+}
+
 void gnomeSwitchInputSource(unsigned index) {
     rigCall(QStringLiteral("SwitchInputSource"), {QVariant::fromValue(index)});
 }

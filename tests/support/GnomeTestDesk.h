@@ -2,6 +2,8 @@
 
 #include "support/WestonTerminal.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,13 @@ QString gnomeFocusedTitle();
 QStringList gnomeTitles();
 // Focuses the window with exactly that title, as the user would.
 void gnomeFocus(const QString& title);
+// Places the window with exactly that title at rectangle (its frame), as the user would;
+// true once the shell reports it from the rectangle's left edge, within its columns and
+// over its centre (a terminal takes whole character cells; the shell may keep a window
+// off the top bar), false after 10 s.
+bool gnomePlace(const QString& title, const QRect& rectangle);
+// Where the shell has the pointer; (-1, -1) when the rig does not answer.
+QPoint gnomePointer();
 // Switches to the keyboard layout of that input source (scripts/with-gnome sets two), as
 // the user would in the top bar.
 void gnomeSwitchInputSource(unsigned index);

@@ -54,8 +54,7 @@ std::unique_ptr<GnomeDesktop> GnomeDesktop::open(QString* error) {
 
 GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
     : m_keyboard(std::move(keyboard)), m_extension(QDBusConnection::sessionBus()),
-      m_windows(m_extension),
-      m_shortcutPortalVersion(PortalHotKeys::portalVersion(QDBusConnection::sessionBus())) {
+      m_windows(m_extension), m_journal(m_keyboard->session(), m_extension) {
     m_keyboard->watchSeatModifiers([this] { return m_extension.modifiers(); });
     m_keyboard->watchLayoutGroup([this] { return m_extension.layoutGroup(); });
 }
@@ -63,8 +62,11 @@ GnomeDesktop::GnomeDesktop(std::unique_ptr<GnomeKeyboard> keyboard)
 Platform GnomeDesktop::platform(Dialogs& dialogs) {
     if (!m_offered) {
         m_offered = true;
-        if (!m_extension.available())
+        if (!m_extension.available()) {
+            // Asked only here: the question starts the portal, which may be slow to answer.
+            m_shortcutPortalVersion = PortalHotKeys::portalVersion(QDBusConnection::sessionBus());
             offerExtension(dialogs);
+        }
     }
     if (!m_hotKeys) {
         if (gnomeHotKeyRoute(m_extension.available(), m_shortcutPortalVersion) ==

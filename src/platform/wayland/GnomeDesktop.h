@@ -3,10 +3,10 @@
 #include "platform/Desktop.h"
 #include "platform/DesktopShell.h"
 #include "platform/wayland/GnomeHotKeys.h"
+#include "platform/wayland/GnomeJournal.h"
 #include "platform/wayland/GnomeKeyboard.h"
 #include "platform/wayland/GnomeShellExtension.h"
 #include "platform/wayland/GnomeWindowSystem.h"
-#include "platform/wayland/UnavailableJournal.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ GnomeHotKeyRoute gnomeHotKeyRoute(bool extensionRuns,
 
 // Every service of a GNOME session on Wayland: typing through mutter's remote-desktop
 // session, the windows through Quillet's GNOME Shell extension, the hot keys through the
-// shortcut portal or the extension. The journal is not available.
+// shortcut portal or the extension, the journal through the session and the extension.
 class GnomeDesktop : public Desktop {
 public:
     // Whether mutter's remote-desktop service is on the session bus, asked before Qt
@@ -42,6 +42,8 @@ public:
     Platform platform(Dialogs& dialogs) override;
 
     wayland::GnomeShellExtension& extension() { return m_extension; }
+    GnomeKeyboard& keyboard() { return *m_keyboard; }
+    GnomeJournal& journal() { return m_journal; }
 
     // Asks the user whether to enable the extension, and does so on Yes; false when it
     // still does not run afterwards, which the user is told.
@@ -58,7 +60,7 @@ private:
     GnomeWindowSystem m_windows;
     std::optional<unsigned> m_shortcutPortalVersion;
     std::unique_ptr<HotKeys> m_hotKeys; // chosen once the extension was offered
-    UnavailableJournal m_journal;
+    GnomeJournal m_journal;
     bool m_offered = false;
 };
 

@@ -65,6 +65,9 @@ public:
     // with those of the first layout.
     void watchLayoutGroup(SeatState layoutGroup) { m_layoutGroup = std::move(layoutGroup); }
 
+    // The remote-desktop session the keys go through.
+    wayland::GnomeRemoteDesktop& session() { return *m_session; }
+
     // The message for a character the current layout cannot type.
     static QString cannotTypeMessage(char32_t ch);
 

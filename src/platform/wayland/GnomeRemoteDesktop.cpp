@@ -5,7 +5,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QDBusVariant>
 
 namespace quillet::platform::wayland {
 
@@ -20,6 +22,15 @@ QDBusMessage sessionCall(const QString& path, const QString& method) {
     return QDBusMessage::createMethodCall(kService, path, kSessionInterface, method);
 }
 
+// A call mutter answers from the loop that handles the events, after those before it.
+// (The bus library answers a Ping from a thread of its own, before the events are handled.)
+QDBusMessage roundTrip(const QString& path) {
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    message << kSessionInterface << QStringLiteral("SessionId");
+    return message;
+}
+
 } // namespace
 
 bool GnomeRemoteDesktop::reachable(const QDBusConnection& bus) {
@@ -28,27 +39,46 @@ bool GnomeRemoteDesktop::reachable(const QDBusConnection& bus) {
 }
 
 std::unique_ptr<GnomeRemoteDesktop> GnomeRemoteDesktop::open(QString* error) {
+    auto desktop = create(QStringLiteral("typing"), error);
+    QString why;
+    if (desktop && !desktop->start(&why)) {
+        if (error)
+            *error = QStringLiteral("GNOME does not start the remote-desktop session for "
+                                    "typing: %1")
+                         .arg(why);
+        return nullptr;
+    }
+    return desktop;
+}
+
+std::unique_ptr<GnomeRemoteDesktop> GnomeRemoteDesktop::create(const QString& purpose,
+                                                               QString* error) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QDBusReply<QDBusObjectPath> session = bus.call(
         QDBusMessage::createMethodCall(kService, QStringLiteral("/org/gnome/Mutter/RemoteDesktop"),
                                        kService, QStringLiteral("CreateSession")));
     if (!session.isValid()) {
         if (error)
-            *error = QStringLiteral("GNOME refuses a remote-desktop session for typing: %1")
-                         .arg(session.error().message());
+            *error = QStringLiteral("GNOME refuses a remote-desktop session for %1: %2")
+                         .arg(purpose, session.error().message());
         return nullptr;
     }
-    std::unique_ptr<GnomeRemoteDesktop> desktop(
-        new GnomeRemoteDesktop(bus, session.value().path()));
-    const QDBusMessage started = bus.call(sessionCall(desktop->m_path, QStringLiteral("Start")));
-    if (started.type() == QDBusMessage::ErrorMessage) {
-        if (error)
-            *error = QStringLiteral("GNOME does not start the remote-desktop session for "
-                                    "typing: %1")
-                         .arg(started.errorMessage());
-        return nullptr;
-    }
-    return desktop;
+    return std::unique_ptr<GnomeRemoteDesktop>(new GnomeRemoteDesktop(bus, session.value().path()));
+}
+
+bool GnomeRemoteDesktop::start(QString* error) {
+    const QDBusMessage started = m_bus.call(sessionCall(m_path, QStringLiteral("Start")));
+    if (started.type() != QDBusMessage::ErrorMessage)
+        return true;
+    // mutter has closed the session.
+    m_failure = started.errorMessage();
+    *error = started.errorMessage();
+    return false;
+}
+
+QString GnomeRemoteDesktop::sessionId() const {
+    const QDBusReply<QDBusVariant> id = m_bus.call(roundTrip(m_path));
+    return id.isValid() ? id.value().variant().toString() : QString();
 }
 
 GnomeRemoteDesktop::GnomeRemoteDesktop(QDBusConnection bus, QString path)
@@ -63,13 +93,18 @@ GnomeRemoteDesktop::~GnomeRemoteDesktop() {
 }
 
 void GnomeRemoteDesktop::refused(const QDBusError& error) {
-    if (m_failure.isEmpty())
-        m_failure = error.message();
+    broke(error.message());
 }
 
 void GnomeRemoteDesktop::closed() {
-    if (m_failure.isEmpty())
-        m_failure = QStringLiteral("GNOME ended the session");
+    broke(QStringLiteral("GNOME ended the session"));
+}
+
+void GnomeRemoteDesktop::broke(const QString& why) {
+    if (!m_failure.isEmpty())
+        return;
+    m_failure = why;
+    emit failed(why);
 }
 
 void GnomeRemoteDesktop::throwIfBroken() {
@@ -78,20 +113,33 @@ void GnomeRemoteDesktop::throwIfBroken() {
 }
 
 void GnomeRemoteDesktop::keycode(unsigned evdev, bool down) {
+    notify(QStringLiteral("NotifyKeyboardKeycode"), {static_cast<std::uint32_t>(evdev), down});
+}
+
+void GnomeRemoteDesktop::notify(const QString& method, const QList<QVariant>& arguments) {
     if (m_unanswered >= kBatch)
         sync();
     throwIfBroken();
     ++m_unanswered;
-    QDBusMessage message = sessionCall(m_path, QStringLiteral("NotifyKeyboardKeycode"));
-    message << static_cast<std::uint32_t>(evdev) << down;
+    QDBusMessage message = sessionCall(m_path, method);
+    message.setArguments(arguments);
     m_bus.callWithCallback(message, this, SLOT(accepted()), SLOT(refused(QDBusError)));
 }
 
 void GnomeRemoteDesktop::sync() {
     m_unanswered = 0;
-    m_bus.call(QDBusMessage::createMethodCall(
-        kService, m_path, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    m_bus.call(roundTrip(m_path));
     throwIfBroken();
+}
+
+void GnomeRemoteDesktop::mark(QObject* context, std::function<void()> seen) {
+    m_unanswered = 0;
+    auto* answer = new QDBusPendingCallWatcher(m_bus.asyncCall(roundTrip(m_path)), context);
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, context,
+                     [answer, seen = std::move(seen)] {
+                         answer->deleteLater();
+                         seen();
+                     });
 }
 
 } // namespace quillet::platform::wayland

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace quillet::platform::wayland {
@@ -23,14 +24,35 @@ class GnomeRemoteDesktop : public QObject {
 public:
     // Whether mutter's remote-desktop service is on the bus.
     static bool reachable(const QDBusConnection& bus = QDBusConnection::sessionBus());
-    // A started session; nullptr, with error telling why, when mutter refuses one.
+    // A started session for typing; nullptr, with error telling why, when mutter refuses
+    // one.
     static std::unique_ptr<GnomeRemoteDesktop> open(QString* error);
+    // A session not started yet, for what purpose says ("typing"); nullptr, with error
+    // telling why, when mutter refuses one.
+    static std::unique_ptr<GnomeRemoteDesktop> create(const QString& purpose, QString* error);
     ~GnomeRemoteDesktop() override;
+
+    // Starts the session; false, with error set to mutter's reason, when it does not.
+    bool start(QString* error);
+    // The session's id, which links a screen-cast session to it.
+    QString sessionId() const;
 
     // A key by its evdev code.
     void keycode(unsigned evdev, bool down);
+    // Sends one event, a method of mutter's session interface.
+    void notify(const QString& method, const QList<QVariant>& arguments);
     // Waits until mutter has handled every event sent before.
     void sync();
+    // Returns at once; seen runs from the event loop, in context, once mutter has handled
+    // every event sent before (of this session or another of this program's sessions).
+    void mark(QObject* context, std::function<void()> seen);
+    // The first event mutter refused, or the end of the session; empty while all is well.
+    QString failure() const { return m_failure; }
+
+signals:
+    // mutter refused an event or ended the session (see failure()); once, from the event
+    // loop.
+    void failed(const QString& why);
 
 private slots:
     void accepted() {}
@@ -39,6 +61,7 @@ private slots:
 
 private:
     GnomeRemoteDesktop(QDBusConnection bus, QString path);
+    void broke(const QString& why);
     void throwIfBroken();
 
     QDBusConnection m_bus;

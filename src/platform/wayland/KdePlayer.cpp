@@ -15,7 +15,6 @@ namespace {
 
 // The X key codes: evdev codes plus the offset, up to 255.
 constexpr int kEvdevOffset = static_cast<int>(wayland::WaylandKeymap::EvdevOffset);
-constexpr int kHighestKeycode = 255;
 // How far one step of the wheel scrolls, as a wheel of 24 steps a turn reports it.
 constexpr double kWheelStepDegrees = 15.0;
 
@@ -43,34 +42,13 @@ bool KdePlayer::play(journal::Journal journal, bool hiSpeed, QString* error) {
 }
 
 bool KdePlayer::sendable(const journal::JournalEvent& event) const {
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-    case journal::InputKind::KeyUp:
-        return event.code > kEvdevOffset && event.code <= kHighestKeycode;
-    case journal::InputKind::ButtonDown:
-    case journal::InputKind::ButtonUp:
-        return wayland::pointerActionOf(event.code).kind != wayland::PointerAction::Kind::None;
-    case journal::InputKind::Motion:
-        return true;
-    }
-    return false;
+    if (!journal::isPointerEvent(event))
+        return wayland::WaylandKeymap::hasEvdevCode(event.code);
+    return wayland::playsPointerEvent(event, true);
 }
 
-void KdePlayer::deliver(const journal::JournalEvent& event) {
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-    case journal::InputKind::KeyUp:
-        m_keyboard.sendKeyCode(static_cast<unsigned>(event.code - kEvdevOffset),
-                               event.kind == journal::InputKind::KeyDown);
-        break;
-    case journal::InputKind::ButtonDown:
-    case journal::InputKind::ButtonUp:
-        deliverButton(event.code, event.kind == journal::InputKind::ButtonDown);
-        break;
-    case journal::InputKind::Motion:
-        deliverMotion(event.x, event.y);
-        break;
-    }
+void KdePlayer::deliverKey(int keycode, bool down) {
+    m_keyboard.sendKeyCode(static_cast<unsigned>(keycode - kEvdevOffset), down);
 }
 
 void KdePlayer::deliverButton(int xButton, bool down) {

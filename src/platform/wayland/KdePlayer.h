@@ -30,14 +30,13 @@ public:
 
 protected:
     bool sendable(const journal::JournalEvent& event) const override;
-    void deliver(const journal::JournalEvent& event) override;
+    void deliverKey(int keycode, bool down) override;
+    void deliverButton(int xButton, bool down) override;
+    void deliverMotion(int x, int y) override;
     void flushDelivered() override;
     void sendMark() override;
 
 private:
-    void deliverButton(int xButton, bool down);
-    void deliverMotion(int x, int y);
-
     WaylandConnection& m_connection;
     KdeKeyboard& m_keyboard;
     QRect m_layout; // the outputs, read when a playback starts

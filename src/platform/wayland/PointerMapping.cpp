@@ -52,4 +52,9 @@ PointerAction pointerActionOf(int xButton) {
     }
 }
 
+bool playsPointerEvent(const journal::JournalEvent& event, bool hasPointer) {
+    return hasPointer && (event.kind == journal::InputKind::Motion ||
+                          pointerActionOf(event.code).kind != PointerAction::Kind::None);
+}
+
 } // namespace quillet::platform::wayland

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal/JournalEvent.h"
+
 #include <cstdint>
 
 namespace quillet::platform::wayland {
@@ -36,5 +38,9 @@ struct PointerAction {
 
 // Kind::None for buttons a seat has no counterpart of.
 PointerAction pointerActionOf(int xButton);
+
+// Whether a seat plays the recorded pointer event: a motion, or a button it has a
+// counterpart of; none without a pointer to play them with.
+bool playsPointerEvent(const journal::JournalEvent& event, bool hasPointer);
 
 } // namespace quillet::platform::wayland

@@ -43,6 +43,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcut
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString kDescription = QStringLiteral("Runs the Quillet macro of this hot key");
+// A portal that has not answered by then counts as absent: Quillet is starting.
+constexpr int kVersionAnswerMs = 5000;
 
 using wayland::PortalShortcut;
 using wayland::PortalShortcuts;
@@ -76,7 +78,7 @@ std::optional<unsigned> PortalHotKeys::portalVersion(const QDBusConnection& bus)
     QDBusMessage get = QDBusMessage::createMethodCall(
         kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get.setArguments({kInterface, QStringLiteral("version")});
-    const QDBusReply<QDBusVariant> reply = bus.call(get);
+    const QDBusReply<QDBusVariant> reply = bus.call(get, QDBus::Block, kVersionAnswerMs);
     if (!reply.isValid())
         return std::nullopt;
     bool ok = false;

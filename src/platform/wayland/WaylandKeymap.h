@@ -63,6 +63,10 @@ public:
     // Whether a keycode is a key of the US keyboard, which it means whatever characters
     // the keymap binds elsewhere.
     static bool isLayoutKeycode(unsigned keycode);
+    // Whether an X key code is an evdev code plus the offset (X key codes go up to 255).
+    static bool hasEvdevCode(int xKeycode) {
+        return xKeycode > static_cast<int>(EvdevOffset) && xKeycode <= 255;
+    }
     // The modifier a keycode stands for, 0 when none.
     std::uint32_t modifierOf(unsigned keycode) const;
     bool isCharacterKey(std::uint8_t virtualKey) const;

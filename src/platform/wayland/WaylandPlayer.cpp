@@ -18,10 +18,6 @@ constexpr int kEscape = 1 + wayland::WaylandKeymap::EvdevOffset;
 // How far one step of the wheel scrolls, as a wheel of 24 steps a turn reports it.
 constexpr double kWheelStepDegrees = 15.0;
 
-bool isPointerEvent(const journal::JournalEvent& event) {
-    return event.kind != journal::InputKind::KeyDown && event.kind != journal::InputKind::KeyUp;
-}
-
 } // namespace
 
 WaylandPlayer::WaylandPlayer(WaylandConnection& connection, WaylandKeyboard& keyboard,
@@ -49,7 +45,8 @@ WaylandPlayer::~WaylandPlayer() {
 }
 
 bool WaylandPlayer::play(journal::Journal journal, bool hiSpeed, QString* error) {
-    if (!m_pointer && std::any_of(journal.events.begin(), journal.events.end(), isPointerEvent)) {
+    if (!m_pointer &&
+        std::any_of(journal.events.begin(), journal.events.end(), journal::isPointerEvent)) {
         *error = QStringLiteral("this Wayland compositor does not offer %1, which plays the mouse")
                      .arg(QString::fromLatin1(zwlr_virtual_pointer_manager_v1_interface.name));
         return false;
@@ -67,35 +64,10 @@ bool WaylandPlayer::cancellable() const {
 }
 
 bool WaylandPlayer::sendable(const journal::JournalEvent& event) const {
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-    case journal::InputKind::KeyUp:
-        // Keys of the keymap's character keys would type whatever they are bound to now.
+    // Keys of the keymap's character keys would type whatever they are bound to now.
+    if (!journal::isPointerEvent(event))
         return wayland::WaylandKeymap::isLayoutKeycode(static_cast<unsigned>(event.code));
-    case journal::InputKind::ButtonDown:
-    case journal::InputKind::ButtonUp:
-        return m_pointer &&
-               wayland::pointerActionOf(event.code).kind != wayland::PointerAction::Kind::None;
-    case journal::InputKind::Motion:
-        return m_pointer != nullptr;
-    }
-    return false;
-}
-
-void WaylandPlayer::deliver(const journal::JournalEvent& event) {
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-    case journal::InputKind::KeyUp:
-        deliverKey(event.code, event.kind == journal::InputKind::KeyDown);
-        break;
-    case journal::InputKind::ButtonDown:
-    case journal::InputKind::ButtonUp:
-        deliverButton(event.code, event.kind == journal::InputKind::ButtonDown);
-        break;
-    case journal::InputKind::Motion:
-        deliverMotion(event.x, event.y);
-        break;
-    }
+    return wayland::playsPointerEvent(event, m_pointer != nullptr);
 }
 
 // sway runs the cancel binding for Esc from any keyboard: while the journal's own Esc

@@ -41,15 +41,14 @@ public:
 
 protected:
     bool sendable(const journal::JournalEvent& event) const override;
-    void deliver(const journal::JournalEvent& event) override;
+    void deliverKey(int keycode, bool down) override;
+    void deliverButton(int xButton, bool down) override;
+    void deliverMotion(int x, int y) override;
     void flushDelivered() override;
     void sendMark() override;
     void stopped() override;
 
 private:
-    void deliverKey(int keycode, bool down);
-    void deliverButton(int xButton, bool down);
-    void deliverMotion(int x, int y);
     std::uint32_t now() const;
 
     WaylandConnection& m_connection;

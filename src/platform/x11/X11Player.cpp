@@ -79,28 +79,18 @@ bool X11Player::sendable(const journal::JournalEvent& event) const {
     return false;
 }
 
-void X11Player::deliver(const journal::JournalEvent& event) {
-    Display* display = m_control.display();
-    const auto code = static_cast<unsigned int>(event.code);
-    switch (event.kind) {
-    case journal::InputKind::KeyDown:
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        break;
-    case journal::InputKind::KeyUp:
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        break;
-    case journal::InputKind::ButtonDown:
-        XTestFakeButtonEvent(display, code, True, CurrentTime);
-        break;
-    case journal::InputKind::ButtonUp:
-        XTestFakeButtonEvent(display, code, False, CurrentTime);
-        break;
-    case journal::InputKind::Motion:
-        // Positions are played as recorded; on a smaller screen the server keeps the
-        // pointer inside it.
-        XTestFakeMotionEvent(display, -1, event.x, event.y, CurrentTime);
-        break;
-    }
+void X11Player::deliverKey(int keycode, bool down) {
+    XTestFakeKeyEvent(m_control.display(), static_cast<unsigned int>(keycode), down, CurrentTime);
+}
+
+void X11Player::deliverButton(int button, bool down) {
+    XTestFakeButtonEvent(m_control.display(), static_cast<unsigned int>(button), down, CurrentTime);
+}
+
+// Positions are played as recorded; on a smaller screen the server keeps the pointer
+// inside it.
+void X11Player::deliverMotion(int x, int y) {
+    XTestFakeMotionEvent(m_control.display(), -1, x, y, CurrentTime);
 }
 
 void X11Player::flushDelivered() {

@@ -23,7 +23,9 @@ public:
 
 protected:
     bool sendable(const journal::JournalEvent& event) const override;
-    void deliver(const journal::JournalEvent& event) override;
+    void deliverKey(int keycode, bool down) override;
+    void deliverButton(int button, bool down) override;
+    void deliverMotion(int x, int y) override;
     void flushDelivered() override;
     void sendMark() override;
     void stopped() override;

@@ -2,8 +2,8 @@
 // starts in the Overview, where windows get no keyboard focus. Once the Overview is
 // gone, the rig owns a name on the session bus, which the script waits for, and tells
 // the tests which windows there are and which one has the focus, as a user sees them, and
-// focuses one as a user would.
-const { Gio } = imports.gi;
+// focuses one as a user would, or places one as a user drags it.
+const { Gio, Meta } = imports.gi;
 const Main = imports.ui.main;
 
 const RigInterface = `
@@ -22,6 +22,21 @@ const RigInterface = `
     <method name="Focus">
       <arg type="s" direction="in" name="title"/>
       <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="Place">
+      <arg type="s" direction="in" name="title"/>
+      <arg type="i" direction="in" name="x"/>
+      <arg type="i" direction="in" name="y"/>
+      <arg type="i" direction="in" name="width"/>
+      <arg type="i" direction="in" name="height"/>
+      <arg type="b" direction="out" name="found"/>
+    </method>
+    <method name="Pointer">
+      <arg type="ai" direction="out" name="place"/>
+    </method>
+    <method name="Frame">
+      <arg type="s" direction="in" name="title"/>
+      <arg type="ai" direction="out" name="rectangle"/>
     </method>
   </interface>
 </node>`;
@@ -48,6 +63,31 @@ class Rig {
         const window = global.display.list_all_windows().find(w => w.get_title() === title);
         window?.activate(global.display.get_current_time_roundtrip());
         return window !== undefined;
+    }
+
+    // As the user drags a window's edges; the shell may keep it off the top bar.
+    Place(title, x, y, width, height) {
+        const window = this._find(title);
+        if (window?.get_maximized())
+            window.unmaximize(Meta.MaximizeFlags.BOTH);
+        window?.move_resize_frame(true, x, y, width, height);
+        return window !== undefined;
+    }
+
+    // x, y, width and height of the window's frame; empty when there is no such window.
+    Frame(title) {
+        const rect = this._find(title)?.get_frame_rect();
+        return rect ? [rect.x, rect.y, rect.width, rect.height] : [];
+    }
+
+    // Where the pointer is, in the layout's coordinates.
+    Pointer() {
+        const [x, y] = global.get_pointer();
+        return [x, y];
+    }
+
+    _find(title) {
+        return global.display.list_all_windows().find(w => w.get_title() === title);
     }
 }
 
