@@ -158,16 +158,7 @@ const testing::WestonWitness& GnomeJournalTest::focusWitness(bool left) {
 }
 
 void GnomeJournalTest::clicksIntoTheOtherWindowAndTypesThere_data() {
-    QTest::addColumn<bool>("hiSpeed");
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QPoint>("click");
-    QTest::addColumn<bool>("intoLeft");
-
-    QTest::newRow("recorded timing") << false << QSize(1280, 1024) << QPoint(960, 512) << false;
-    QTest::newRow("high speed") << true << QSize(1280, 1024) << QPoint(320, 512) << true;
-    // The same share of the screen: the right half.
-    QTest::newRow("recorded on a larger screen")
-        << false << QSize(2560, 2048) << QPoint(1920, 1024) << false;
+    testing::addClickAndTypeRows();
 }
 
 void GnomeJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
@@ -181,14 +172,10 @@ void GnomeJournalTest::clicksIntoTheOtherWindowAndTypesThere() {
     const QByteArray targetBefore = target.received();
     const QByteArray otherBefore = other.received();
 
-    const journal::Journal journal = testing::clickAndTypeJournal(screen, click, hiSpeed);
-    platform::JournalControl& control = m_desktop->journal();
-    QSignalSpy finished(&control, &platform::JournalControl::finished);
-    QSignalSpy failed(&control, &platform::JournalControl::failed);
-    play(write(journal), hiSpeed);
-    QVERIFY(finished.wait(30000));
-    QCOMPARE(failed.count(), 0);
-    QCOMPARE(finished[0][0].toBool(), false);
+    const QString failure = testing::playToItsEnd(
+        m_desktop->journal(), m_dir.filePath(QStringLiteral("journal-%1.dat").arg(++m_files)),
+        testing::clickAndTypeJournal(screen, click, hiSpeed), hiSpeed);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     QTRY_COMPARE_WITH_TIMEOUT(target.received().mid(targetBefore.size()),
                               testing::kClickAndTypeTyped, 10000);
