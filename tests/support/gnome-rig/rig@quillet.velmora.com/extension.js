@@ -47,8 +47,10 @@ class Rig {
         return window ? window.get_title() ?? '' : '';
     }
 
+    // The windows the shell has shown: mutter makes a window before its program has drawn
+    // it, and gives it the focus when it shows it, which may be long after.
     Titles() {
-        return global.display.list_all_windows().map(w => w.get_title() ?? '');
+        return [...shownWindows].map(w => w.get_title() ?? '');
     }
 
     // As the user picks a keyboard layout in the top bar.
@@ -94,6 +96,12 @@ class Rig {
 let ownerId = 0;
 let exported = null;
 let handlers = [];
+const shownWindows = new Set();
+
+function followShown(window) {
+    window.connect('shown', () => shownWindows.add(window));
+    window.connect('unmanaged', () => shownWindows.delete(window));
+}
 
 function announceReady() {
     if (ownerId !== 0)
@@ -117,6 +125,13 @@ function init() {
 }
 
 function enable() {
+    // The windows there before the rig have been shown.
+    for (const window of global.display.list_all_windows()) {
+        shownWindows.add(window);
+        followShown(window);
+    }
+    handlers.push([global.display,
+        global.display.connect('window-created', (_display, window) => followShown(window))]);
     if (Main.layoutManager._startingUp)
         handlers.push([Main.layoutManager,
             Main.layoutManager.connect('startup-complete', leaveOverview)]);
@@ -128,6 +143,7 @@ function disable() {
     for (const [object, id] of handlers)
         object.disconnect(id);
     handlers = [];
+    shownWindows.clear();
     if (ownerId !== 0)
         Gio.bus_unown_name(ownerId);
     ownerId = 0;
